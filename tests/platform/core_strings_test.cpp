@@ -34,8 +34,9 @@ TEST(StrToInt, AcceptsAndRefusesAsUsersExpect)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(qv::TryStrToInt(QString::fromLatin1(c.text)), c.value);
-        if (!c.value)
+        if (!c.value) {
             EXPECT_THROW(qv::StrToInt(QString::fromLatin1(c.text)), qv::ConvertError);
+        }
     }
 }
 

@@ -1,0 +1,182 @@
+#include "platform/gui/Form.h"
+
+#include "platform/gui/UserInterface.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+Form *g_mainForm = nullptr;
+}
+
+Form::Form(QWidget *owner) : QWidget(owner, Qt::Window)
+{
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    client_ = new QWidget(this);
+    layout_->addWidget(client_);
+    ApplyFlags();
+}
+
+Form::~Form()
+{
+    if (g_mainForm == this)
+        g_mainForm = nullptr;
+}
+
+QMenuBar *Form::MenuBar()
+{
+    if (!menuBar_) {
+        menuBar_ = new QMenuBar(this);
+        // The menu bar belongs to the window on every desktop, never to a global one.
+        menuBar_->setNativeMenuBar(false);
+        layout_->setMenuBar(menuBar_);
+    }
+    return menuBar_;
+}
+
+void Form::SetClientSize(int width, int height)
+{
+    if (border_ == Border::Sizeable) {
+        client_->setMinimumSize(0, 0);
+        client_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        layout_->setSizeConstraint(QLayout::SetDefaultConstraint);
+        const int menuHeight = menuBar_ ? menuBar_->sizeHint().height() : 0;
+        resize(width, height + menuHeight);
+        client_->resize(width, height);
+    } else {
+        client_->setFixedSize(width, height);
+        layout_->setSizeConstraint(QLayout::SetFixedSize);
+        adjustSize();
+    }
+}
+
+void Form::SetBorder(Border border, bool minimizeBox, bool maximizeBox)
+{
+    border_ = border;
+    minimizeBox_ = minimizeBox;
+    maximizeBox_ = maximizeBox;
+    ApplyFlags();
+    if (border_ != Border::Sizeable && client_->minimumSize() != client_->maximumSize())
+        SetClientSize(client_->width(), client_->height());
+}
+
+void Form::SetStayOnTop(bool onTop)
+{
+    stayOnTop_ = onTop;
+    ApplyFlags();
+}
+
+void Form::ApplyFlags()
+{
+    Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (border_ == Border::Dialog) {
+        f |= Qt::Dialog;
+    } else {
+        if (minimizeBox_)
+            f |= Qt::WindowMinimizeButtonHint;
+        if (maximizeBox_ && border_ == Border::Sizeable)
+            f |= Qt::WindowMaximizeButtonHint;
+    }
+    if (stayOnTop_)
+        f |= Qt::WindowStaysOnTopHint;
+    const bool wasVisible = isVisible();
+    setWindowFlags(f);
+    if (wasVisible)
+        show();
+}
+
+void Form::CenterOnScreen()
+{
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+int Form::ShowModal() { return UI().ShowModal(*this); }
+
+int Form::ExecModal()
+{
+    modalResult_ = mrNone;
+    modal_ = true;
+    const Qt::WindowModality oldModality = windowModality();
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    endModal_ = [&loop] { loop.quit(); };
+    show();
+    if (isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    endModal_ = nullptr;
+    modal_ = false;
+    setWindowModality(oldModality);
+    return modalResult_;
+}
+
+void Form::SetModalResult(int result)
+{
+    modalResult_ = result;
+    if (modal_ && result != mrNone)
+        hide();
+}
+
+Form *Form::MainForm() { return g_mainForm; }
+void Form::SetMainForm(Form *form) { g_mainForm = form; }
+
+void Form::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (centered_)
+        CenterOnScreen();
+    lastSize_ = size();
+    RunHandler(OnShow, this);
+}
+
+void Form::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && endModal_)
+        endModal_();
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    bool canClose = true;
+    if (OnCloseQuery)
+        Guard([&] { OnCloseQuery(this, canClose); });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (modal_ && modalResult_ == mrNone)
+        modalResult_ = mrCancel;
+    // Other windows (the viewer) may still be open: the program ends with its main form.
+    if (g_mainForm == this)
+        QCoreApplication::quit();
+}
+
+void Form::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!isVisible() || size() == lastSize_)
+        return;
+    lastSize_ = size();
+    RunHandler(OnResize, this);
+}
+
+} // namespace qv

@@ -1,0 +1,85 @@
+#pragma once
+// A top-level window with a fixed client area on which controls are placed at their pixel
+// positions, an optional menu bar above it, and the form events of the original program.
+#include "platform/gui/Guard.h"
+#include "platform/gui/UserInterface.h"
+
+#include <QWidget>
+#include <functional>
+
+class QMenuBar;
+class QVBoxLayout;
+
+namespace qv {
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    enum class Border {
+        Sizeable, // resizable frame
+        Single,   // fixed frame
+        Dialog,   // fixed frame, close box only
+    };
+
+    // A form with an owner is destroyed with it; one without is owned by the application.
+    explicit Form(QWidget *owner = nullptr);
+    ~Form() override;
+
+    // The client area: controls are its children, placed in client pixels.
+    QWidget *Client() const { return client_; }
+    // The menu bar above the client area, made on first use.
+    QMenuBar *MenuBar();
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString &caption) { setWindowTitle(caption); }
+    void SetClientSize(int width, int height);
+    // Border and border icons. The close box and system menu are always there.
+    void SetBorder(Border border, bool minimizeBox = true, bool maximizeBox = true);
+    void SetStayOnTop(bool onTop);
+    // Opens centred on the screen (each time it is shown after being placed again).
+    void SetCentered(bool centered) { centered_ = centered; }
+    void CenterOnScreen();
+
+    // Shows the form modally through the user interface and returns its modal result.
+    int ShowModal();
+    // The modal loop itself: runs until the form is hidden; closing the form with its
+    // close box gives mrCancel.
+    int ExecModal();
+    int ModalResult() const { return modalResult_; }
+    // A non-zero result hides a modal form.
+    void SetModalResult(int result);
+    bool IsModal() const { return modal_; }
+
+    // The application's main form: closing it ends the program.
+    static Form *MainForm();
+    static void SetMainForm(Form *form);
+
+    NotifyEvent OnShow;
+    std::function<void(QObject *sender, bool &canClose)> OnCloseQuery;
+    // Runs only when the size really changes.
+    NotifyEvent OnResize;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void ApplyFlags();
+
+    QVBoxLayout *layout_;
+    QWidget *client_;
+    QMenuBar *menuBar_ = nullptr;
+    Border border_ = Border::Sizeable;
+    bool minimizeBox_ = true;
+    bool maximizeBox_ = true;
+    bool stayOnTop_ = false;
+    bool centered_ = false;
+    bool modal_ = false;
+    int modalResult_ = mrNone;
+    QSize lastSize_;
+    std::function<void()> endModal_;
+};
+
+} // namespace qv

@@ -1,0 +1,60 @@
+#pragma once
+// Everything the program asks of the person at the screen goes through one replaceable
+// object: message boxes, the standard error box, modal forms and the desktop's "open"
+// action. Tests put a recording stand-in in its place with ScopedUserInterface.
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace qv {
+
+class Form;
+
+// Results of modal forms and message boxes, numbered as the original program numbers them.
+enum ModalResult : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+};
+
+enum class MessageButtons { Ok, OkCancel, YesNo };
+
+class UserInterface {
+public:
+    virtual ~UserInterface();
+    // A modal message box; returns the ModalResult of the button pressed.
+    virtual int MessageBox(const QString &text, const QString &caption, MessageButtons buttons) = 0;
+    // The standard error box of an exception that escaped a handler.
+    virtual void ShowError(const QString &message) = 0;
+    // Shows the form modally and returns its modal result.
+    virtual int ShowModal(Form &form) = 0;
+    // Hands a file path or a URL to the desktop's "open" action and returns at once.
+    virtual void ShellOpen(const QString &target) = 0;
+};
+
+// The interface in force.
+UserInterface &UI();
+
+// Puts another interface in force for the lifetime of this object.
+class ScopedUserInterface {
+public:
+    explicit ScopedUserInterface(UserInterface &replacement);
+    ~ScopedUserInterface();
+    ScopedUserInterface(const ScopedUserInterface &) = delete;
+    ScopedUserInterface &operator=(const ScopedUserInterface &) = delete;
+
+private:
+    UserInterface *previous_;
+};
+
+// The application's title: the caption of message boxes and of the error box.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString &title);
+
+} // namespace qv

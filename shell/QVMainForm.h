@@ -1,0 +1,167 @@
+#pragma once
+// The main window: tool bar and menus that start the analyses, the period and GEO PRN
+// selection every analysis reads, and the Status memo every step of a run writes to.
+#include "platform/gui/Controls.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/Memo.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <array>
+
+class TThreadConsole;
+
+class TMainFrm : public qv::Form {
+    Q_OBJECT
+public:
+    explicit TMainFrm(QWidget *owner);
+    ~TMainFrm() override;
+
+    // ---- Controls (children of the form, owned by it) ----
+    qv::ToolBar *ToolBar1;
+    qv::SpeedButton *BtnMTDistrib;
+    qv::SpeedButton *BtnMTRefresh;
+    qv::SpeedButton *BtnMsgGaps;
+    qv::SpeedButton *BtnIGPs;
+    qv::SpeedButton *BtnUDRE;
+    qv::SpeedButton *BtnMonitor;
+    qv::SpeedButton *BtnLTC;
+    qv::SpeedButton *BtnFCDF;
+    qv::SpeedButton *BtnTIMEOUT;
+    qv::SpeedButton *BtnIONO;
+    qv::SpeedButton *BtnTROPO;
+    qv::SpeedButton *BtnVARS;
+    qv::SpeedButton *BtnTCOR;
+    qv::SpeedButton *BtnXPL;
+    qv::SpeedButton *BtnSI;
+    qv::SpeedButton *BtnXPLMAP;
+    qv::SpeedButton *BtnViewer;
+    qv::SpeedButton *BtnQuit;
+
+    // Period selection.
+    qv::GroupBox *GroupBox1;
+    qv::RadioButton *Last;
+    qv::ComboBox *Nh;
+    qv::Label *Label3; // "hours"
+    qv::RadioButton *LastDay;
+    qv::RadioButton *Period;
+    qv::Label *Label4; // "From"
+    qv::ComboBox *D0;
+    qv::ComboBox *Y0;
+    qv::ComboBox *HH0;
+    qv::Label *Label5; // "Day"
+    qv::Label *Label6; // "Year"
+    qv::Label *Label7; // "Hour"
+    qv::Label *Label8; // "To"
+    qv::ComboBox *D1;
+    qv::ComboBox *Y1;
+    qv::ComboBox *HH1;
+    qv::Label *Label9;  // "Day"
+    qv::Label *Label10; // "Year"
+    qv::Label *Label11; // "Hour"
+    qv::Bevel *Bevel1;
+    qv::Bevel *Bevel2;
+    qv::ImageBox *Image1;
+    qv::ImageBox *Image2;
+
+    // GEO PRN selection.
+    qv::GroupBox *GroupBox2;
+    qv::Label *Label1;
+    qv::ComboBox *PRNComboBox;
+    qv::ListBox *SelectedPRN; // hidden: a string list for the download step
+
+    qv::Label *Label2;
+    qv::Memo *Status;
+    qv::StatusBar *StatusBar2;
+
+    // Menus.
+    QMenuBar *MainMenu;
+    QMenu *MnuFile;
+    QAction *ClearallPreviousResults1;
+    QAction *MnuExit;
+    QMenu *MnuAnalysis;
+    QAction *MnuMTDistribution;
+    QAction *MTRefreshRate1;
+    QAction *MTGaps1;
+    QAction *IONOAnalysis1;
+    QAction *UDREandFCAnalysis1;
+    QAction *SatelliteMonitoringStatus1;
+    QAction *LongTermCorrectionAnalysis1;
+    QAction *FastCorrectionDegradationFactorAnalysis1;
+    QAction *FastCorrectionTimeoutAnalysis1;
+    QAction *IonosphericErrorCorrectionAnalysis1;
+    QAction *TroposphericErrorCorrectionAnalysis1;
+    QAction *ResidualErrorCorrectionAnalysis1;
+    QAction *TotalErrorCorrectionAnalysis1;
+    QAction *XPLAnalysis1;
+    QAction *SafetyIndexAnalysis1;
+    QAction *XPLMapAnalysis1;
+    QMenu *MnuHelp;
+    QAction *UserManual1;
+    QAction *QuorvelBrochure1;
+    QAction *N3;
+    QAction *HalcyraforProfessionals1;
+    QAction *HalcyraRealTimePerformanceMonitoring1;
+    QAction *GotoTarsel1;
+    QAction *N2;
+    QAction *Disclaimer1;
+    QAction *N1;
+    QAction *QuorvelOnline1;
+    QAction *ContactQuorvelTeam1;
+    QAction *MnuAbout;
+
+    // ---- Main window ----
+    void FormShow(QObject *sender);
+    void FormCloseQuery(QObject *sender, bool &canClose);
+    void BtnQuitClick(QObject *sender);
+    void BtnViewerClick(QObject *sender);
+
+    // ---- Period selection and settings file ----
+    void LastClick(QObject *sender);
+    void LastDayClick(QObject *sender);
+    void PeriodClick(QObject *sender);
+    // True when the selection may be used; a bad one shows the message box first.
+    bool ValidatePeriod();
+    static bool IsInteger(const QString &text);
+    void SaveSettings();
+    void LoadSettings();
+
+    // ---- Run error flag ----
+    void SetErrorFlag(bool value);
+    bool ErrorFound() const;
+
+    // ---- Child runner and download step (runner developer) ----
+    // RunChild, WriteDownloadConfig, BuildPeriodArgument, DownloadFailed
+    // ---- end of child runner and download step ----
+
+    // ---- Result steps and viewer reset (viewer developer) ----
+    // HideViewerMenus, MakeMenuInvisible, DeleteImages, ConvertImages, StampNotice,
+    // ShowFirstGraph, ClearallPreviousResults1Click
+    // ---- end of result steps ----
+
+    // ---- Analysis runs ----
+    // ---- end of analysis runs ----
+
+    // ---- Run state shared with the runs and the viewer ----
+    TThreadConsole *Console = nullptr;
+    bool ErrorFlag = false;
+    // Names of the 1-sigma IGP graphs of the last IGP run in slots 1 to SigmaCount
+    // (SigmaTimeCount); slot 0 is never used, so at most 239 names are kept.
+    std::array<QString, 240> SigmaFiles;
+    std::array<QString, 240> SigmaTimeFiles;
+    int SigmaCount = 0;
+    int SigmaTimeCount = 0;
+    int IGPFrameCount = 0;
+
+private:
+    void BuildToolBar();
+    void BuildPeriodGroup();
+    void BuildPrnGroup();
+    void BuildMenus();
+    void RestoreGeoPrn();
+    // Enables the period fields of the mode whose radio button is checked.
+    void EnablePeriodFields(bool nh, bool fromTo);
+};
+
+extern TMainFrm *MainFrm;

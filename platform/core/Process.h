@@ -1,0 +1,55 @@
+#pragma once
+// A child program started from an argument vector (never through a shell), with its
+// standard output and standard error joined into one pipe and an empty standard input.
+// The output ends only when every process holding the pipe's write end has ended, so a
+// grandchild that outlives the child is still read to its end.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+#include <sys/types.h>
+
+namespace qv {
+
+// The program could not be started; what() names the program and the reason.
+struct ProcessStartError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    // Closes the pipe and reaps the child if that has not happened yet.
+    ~ChildProcess();
+    ChildProcess(const ChildProcess &) = delete;
+    ChildProcess &operator=(const ChildProcess &) = delete;
+
+    // Starts program (a path, not searched in PATH) with the arguments, in the current
+    // directory and environment of this process, in a session of its own. Its standard
+    // input is a pipe already closed at our end, so a child that reads it sees the end.
+    // Throws ProcessStartError when it cannot be started.
+    void Start(const QString &program, const QStringList &arguments);
+
+    // Reads up to size bytes of output, waiting until some arrive. Returns 0 once the
+    // output has ended (or the read failed), the number of bytes read otherwise.
+    qint64 Read(char *buffer, qint64 size);
+
+    // Reads the output to its end in pieces of at most pieceSize bytes: pump runs before
+    // each read and after each piece has gone to onPiece, so a caller on the GUI thread
+    // can keep its windows painted between reads (never while a read waits).
+    void ReadPieces(const std::function<void()> &pump,
+                    const std::function<void(const QByteArray &)> &onPiece, int pieceSize = 256);
+
+    // Closes our end of the pipe and waits for the child itself to end (not for processes
+    // it left behind). Called after the output has ended; safe to call more than once.
+    void Finish();
+
+    pid_t Pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int outRead_ = -1;
+};
+
+} // namespace qv

@@ -1,0 +1,86 @@
+// Plays a child program for the runner tests. Each argument is one step, done in order:
+//   out:TEXT      write TEXT to standard output (\n, \r, \t and \\ are decoded)
+//   err:TEXT      write TEXT to standard error
+//   sleep:MS      wait MS milliseconds
+//   stdin         read standard input to its end, then print "stdin:<bytes read>\n"
+//   cwd           print the current directory and "\n"
+//   env:NAME      print the value of NAME and "\n"
+//   fork:MS:TEXT  leave behind a process that holds the output, waits MS milliseconds,
+//                 writes TEXT and ends; this program goes on at once
+// Writes go straight to the descriptors, so nothing waits in a buffer.
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string Decode(const std::string &s)
+{
+    std::string r;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            const char c = s[++i];
+            r += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
+        } else {
+            r += s[i];
+        }
+    }
+    return r;
+}
+
+void Write(int fd, const std::string &s)
+{
+    size_t done = 0;
+    while (done < s.size()) {
+        const ssize_t n = ::write(fd, s.data() + done, s.size() - done);
+        if (n <= 0)
+            return;
+        done += size_t(n);
+    }
+}
+
+void Sleep(const std::string &ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(ms.c_str()))); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string step = argv[i];
+        const std::string value = step.substr(step.find(':') + 1);
+        if (step.rfind("out:", 0) == 0) {
+            Write(1, Decode(value));
+        } else if (step.rfind("err:", 0) == 0) {
+            Write(2, Decode(value));
+        } else if (step.rfind("sleep:", 0) == 0) {
+            Sleep(value);
+        } else if (step == "stdin") {
+            char buf[512];
+            long total = 0;
+            ssize_t n;
+            while ((n = ::read(0, buf, sizeof buf)) > 0)
+                total += n;
+            Write(1, "stdin:" + std::to_string(total) + "\n");
+        } else if (step == "cwd") {
+            char buf[4096];
+            Write(1, std::string(::getcwd(buf, sizeof buf) ? buf : "?") + "\n");
+        } else if (step.rfind("env:", 0) == 0) {
+            const char *v = std::getenv(value.c_str());
+            Write(1, std::string(v ? v : "") + "\n");
+        } else if (step.rfind("fork:", 0) == 0) {
+            const std::string ms = value.substr(0, value.find(':'));
+            const std::string text = Decode(value.substr(value.find(':') + 1));
+            if (::fork() == 0) {
+                Sleep(ms);
+                Write(1, text);
+                ::_exit(0);
+            }
+        } else {
+            Write(2, "unknown step " + step + "\n");
+            return 2;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,109 @@
+// The child process layer against a real child program (the helper of this folder).
+#include "platform/core/Process.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using qv::ChildProcess;
+
+namespace {
+
+const QString kHelper = QStringLiteral(QV_CHILD_HELPER);
+
+struct Output {
+    QByteArray text;
+    std::vector<QByteArray> pieces;
+    int pumps = 0;
+};
+
+Output RunHelper(const QStringList &steps)
+{
+    Output o;
+    ChildProcess child;
+    child.Start(kHelper, steps);
+    child.ReadPieces([&] { ++o.pumps; },
+                     [&](const QByteArray &piece) {
+                         o.pieces.push_back(piece);
+                         o.text += piece;
+                     });
+    child.Finish();
+    return o;
+}
+
+} // namespace
+
+TEST(ChildProcess, JoinsStandardOutputAndErrorInTheOrderWritten)
+{
+    const Output o = RunHelper({"out:one\\n", "sleep:20", "err:two\\n", "sleep:20", "out:three\\n"});
+    EXPECT_EQ(o.text, "one\ntwo\nthree\n");
+}
+
+TEST(ChildProcess, GivesAnEmptyStandardInputThatEnds)
+{
+    EXPECT_EQ(RunHelper({"stdin"}).text, "stdin:0\n");
+}
+
+TEST(ChildProcess, ReadsUntilAGrandchildHoldingTheOutputHasEnded)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const Output o = RunHelper({"fork:400:late\\n", "out:parent done\\n"});
+    EXPECT_EQ(o.text, "parent done\nlate\n");
+    EXPECT_GE(timer.elapsed(), 400);
+}
+
+TEST(ChildProcess, InheritsCurrentDirectoryAndEnvironment)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    qputenv("QV_RUNNER_PROBE", "probe value");
+    const Output o = RunHelper({"cwd", "env:QV_RUNNER_PROBE"});
+    QDir::setCurrent(before);
+    EXPECT_EQ(o.text, (QDir(dir.path()).canonicalPath() + "\nprobe value\n").toLocal8Bit());
+}
+
+TEST(ChildProcess, DeliversPiecesOfAtMost256BytesAndPumpsAroundEachRead)
+{
+    const QByteArray big(1000, 'x');
+    const Output o = RunHelper({"out:" + QString::fromLatin1(big)});
+    EXPECT_EQ(o.text, big);
+    ASSERT_GE(o.pieces.size(), 4u);
+    for (const QByteArray &p : o.pieces)
+        EXPECT_LE(p.size(), 256);
+    // Before every read, and after every piece.
+    EXPECT_EQ(o.pumps, 2 * int(o.pieces.size()) + 1);
+}
+
+TEST(ChildProcess, ProgramThatCannotStartThrowsNamingIt)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.path() + "/no_such_program";
+    const QString notExecutable = dir.path() + "/plain.txt";
+    QFile f(notExecutable);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("text\n");
+    f.close();
+    for (const QString &program : {missing, notExecutable}) {
+        ChildProcess child;
+        try {
+            child.Start(program, {});
+            FAIL() << "started " << program.toStdString();
+        } catch (const qv::ProcessStartError &e) {
+            EXPECT_NE(std::string(e.what()).find(program.toStdString()), std::string::npos) << e.what();
+        }
+        char buf[8];
+        EXPECT_EQ(child.Read(buf, sizeof buf), 0);
+    }
+}
+
+TEST(ChildProcess, ArgumentsReachTheChildUnchangedWithoutAShell)
+{
+    // Blanks, quotes and shell characters stay inside their argument.
+    const Output o = RunHelper({"out:a b;$(echo x) 'q' *\\n"});
+    EXPECT_EQ(o.text, "a b;$(echo x) 'q' *\n");
+}

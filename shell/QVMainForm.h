@@ -132,7 +132,12 @@ public:
     bool ErrorFound() const;
 
     // ---- Child runner and download step (runner developer) ----
-    // RunChild, WriteDownloadConfig, BuildPeriodArgument, DownloadFailed
+    // Runs program (a full path) with its arguments as a hidden child, its output going to
+    // Status as it arrives, with the run controls disabled until the output has ended.
+    void RunChild(const QString &program, const QStringList &arguments = {});
+    void DisableControls();
+    void EnableControls();
+    // WriteDownloadConfig, BuildPeriodArgument, DownloadFailed
     // ---- end of child runner and download step ----
 
     // ---- Result steps and viewer reset (viewer developer) ----

@@ -1,0 +1,138 @@
+#include "shell/ThreadConsole.h"
+
+#include "platform/core/Process.h"
+#include "shell/QVMainForm.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString kMarker = QStringLiteral("ERROR:");
+
+} // namespace
+
+QString NormalizeLineBreaks(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r'))
+            out += u'\r';
+        out += text[i];
+    }
+    return out;
+}
+
+ConsoleEcho::Piece ConsoleEcho::Take(const QByteArray &bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    const QString text = NormalizeLineBreaks(decoder_.decode(nul < 0 ? bytes : bytes.left(nul)));
+    const QString seen = tail_ + text;
+    Piece piece{text, !lineEnded_, seen.contains(kMarker)};
+    tail_ = seen.right(kMarker.size() - 1);
+    // A piece that brings no text (a NUL first, or only part of a character) leaves the
+    // memo and the open line as they were.
+    if (!text.isEmpty())
+        lineEnded_ = text.endsWith(u'\n');
+    return piece;
+}
+
+void ConsoleEcho::Show(qv::MemoLines &lines, const Piece &piece)
+{
+    if (piece.text.isEmpty())
+        return;
+    // Every writer of the memo adds whole lines, so its last line is the one left open.
+    if (piece.continuesLine && lines.Count() > 0)
+        lines.Set(lines.Count() - 1, lines[lines.Count() - 1] + piece.text);
+    else
+        lines.Add(piece.text);
+}
+
+void TThreadConsole::SetCommand(const QString &program, const QStringList &arguments)
+{
+    program_ = program;
+    arguments_ = arguments;
+}
+
+void TThreadConsole::SetMemo(qv::Memo *memo) { memo_ = memo; }
+
+void TThreadConsole::Execute() { RunCaptured(); }
+
+void TThreadConsole::RunCaptured()
+{
+    qv::ChildProcess child;
+    try {
+        child.Start(program_, arguments_);
+    } catch (const qv::ProcessStartError &e) {
+        // Said in the memo and failing the run: a download tool or module that never ran
+        // must not let the run go on as if it had.
+        AddLine(kMarker + u' ' + QString::fromLocal8Bit(e.what()));
+        FlagError();
+        return;
+    }
+    ReadChildOutput(child);
+    child.Finish();
+}
+
+void TThreadConsole::ReadChildOutput(qv::ChildProcess &child)
+{
+    ConsoleEcho echo;
+    child.ReadPieces([] { QCoreApplication::processEvents(); },
+                     [&](const QByteArray &bytes) {
+                         const ConsoleEcho::Piece piece = echo.Take(bytes);
+                         // The memo may have gone with its window while the child ran.
+                         if (memo_)
+                             ConsoleEcho::Show(memo_->Lines(), piece);
+                         if (piece.errorMarker)
+                             FlagError();
+                     });
+}
+
+void TThreadConsole::AddLine(const QString &line)
+{
+    if (memo_)
+        memo_->Lines().Add(line);
+}
+
+// The run's error flag is the main window's, whatever memo the output goes to.
+void TThreadConsole::FlagError()
+{
+    if (MainFrm)
+        MainFrm->SetErrorFlag(true);
+}
+
+namespace {
+
+// The controls that could start a second run while a child runs, in the order they change.
+void SetRunControlsEnabled(TMainFrm &form, bool enabled)
+{
+    QWidget *const controls[] = {form.MnuFile, form.MnuAnalysis, form.MnuHelp,
+                                 form.GroupBox1, form.GroupBox2, form.ToolBar1};
+    for (QWidget *control : controls)
+        control->setEnabled(enabled);
+}
+
+} // namespace
+
+void TMainFrm::DisableControls() { SetRunControlsEnabled(*this, false); }
+void TMainFrm::EnableControls() { SetRunControlsEnabled(*this, true); }
+
+void TMainFrm::RunChild(const QString &program, const QStringList &arguments)
+{
+    DisableControls();
+    // The controls come back and the runner goes also when the run is left by an exception.
+    struct Restore {
+        TMainFrm *form;
+        ~Restore()
+        {
+            delete form->Console;
+            form->Console = nullptr;
+            form->EnableControls();
+        }
+    } restore{this};
+    Console = new TThreadConsole;
+    Console->SetCommand(program, arguments);
+    Console->SetMemo(Status);
+    Console->Execute();
+    Status->Lines().Add(QString());
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The runner of one child program: starts it hidden, copies its console output into a
+// memo piece by piece as it arrives, and raises the run's error flag when the output holds
+// the error marker. Everything happens on the GUI thread; the window stays responsive only
+// through the message pumping between reads.
+#include "platform/gui/Memo.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringList>
+
+namespace qv {
+class ChildProcess;
+}
+
+// Puts a CR before every LF that does not directly follow one; a lone CR stays as it is.
+QString NormalizeLineBreaks(const QString &text);
+
+// What the pieces of one child's output do to the memo, decided without a memo or a child
+// so that the rules can be checked by themselves. One object serves one child.
+class ConsoleEcho {
+public:
+    struct Piece {
+        QString text;       // the piece with its line breaks normalised
+        bool continuesLine; // appended to the open last line rather than added as new lines
+        bool errorMarker;   // "ERROR:" seen, also when the previous piece held its start
+    };
+
+    // Takes the bytes of one read: the text up to the first NUL byte.
+    Piece Take(const QByteArray &bytes);
+
+    // Shows a piece in the memo: new lines, or the rest of the memo's open last line.
+    static void Show(qv::MemoLines &lines, const Piece &piece);
+
+private:
+    // Carries a character whose bytes two reads split over to the next piece.
+    QStringDecoder decoder_{QStringDecoder::System};
+    bool lineEnded_ = true;
+    QString tail_; // the end of the previous piece, too short to hold a whole marker
+};
+
+class TThreadConsole {
+public:
+    // No thread is ever started: the caller runs Execute on the GUI thread itself.
+    TThreadConsole() = default;
+    TThreadConsole(const TThreadConsole &) = delete;
+    TThreadConsole &operator=(const TThreadConsole &) = delete;
+
+    // The program's full path and its arguments, passed to it as they are.
+    void SetCommand(const QString &program, const QStringList &arguments);
+    void SetMemo(qv::Memo *memo);
+
+    // Runs the child and returns when its output has ended: when it and every process that
+    // inherited its output have gone.
+    void Execute();
+
+private:
+    void RunCaptured();
+    void ReadChildOutput(qv::ChildProcess &child);
+    void AddLine(const QString &line);
+    static void FlagError();
+
+    QString program_;
+    QStringList arguments_;
+    QPointer<qv::Memo> memo_;
+};

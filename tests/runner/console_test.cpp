@@ -1,0 +1,171 @@
+// How a child's output reaches the Status memo: the piece rules on their own, then the
+// whole runner with a real child program (the helper of this folder).
+#include "shell/QVMainForm.h"
+#include "shell/ThreadConsole.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kHelper = QStringLiteral(QV_CHILD_HELPER);
+
+QStringList Lines(const qv::Memo &memo) { return memo.Lines().Strings(); }
+
+} // namespace
+
+TEST(NormalizeLineBreaks, PutsACarriageReturnBeforeEveryLoneLineFeed)
+{
+    const struct {
+        const char *in, *out;
+    } cases[] = {
+        {"a\nb", "a\r\nb"},   {"a\r\nb", "a\r\nb"}, {"\n", "\r\n"},         {"\n\n", "\r\n\r\n"},
+        {"a\rb", "a\rb"},     {"\r\r\n", "\r\r\n"}, {"x\r\ny\nz", "x\r\ny\r\nz"}, {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NormalizeLineBreaks(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
+TEST(ConsoleEcho, PiecesBecomeMemoLinesAndTheMarkerIsFound)
+{
+    const struct Case {
+        const char *name;
+        std::vector<QByteArray> pieces;
+        QStringList lines; // after the line "earlier" that the memo starts with
+        bool marker;
+    } cases[] = {
+        {"two lines in one piece", {"A\nB\n"}, {"A", "B", ""}, false},
+        {"open line continued", {"abc", "def\r\n"}, {"abcdef", ""}, false},
+        {"open line left open", {"abc", "def"}, {"abcdef"}, false},
+        {"line break inside a continued piece", {"ab", "c\nd"}, {"abc", "d"}, false},
+        {"lone CR kept inside its line", {"a\rb\n"}, {"a\rb", ""}, false},
+        {"CR and LF split by a read", {"a\r", "\nb"}, {"a\r", "b"}, false},
+        {"text after a NUL byte dropped", {QByteArray("ab\0cd\n", 6), "e"}, {"abe"}, false},
+        {"character split by a read", {"caf\xC3", "\xA9\n"}, {"caf\u00E9", ""}, false},
+        {"marker in one piece", {"ERROR: No input data available\n"}, {"ERROR: No input data available", ""}, true},
+        {"marker after other text", {"QV_UDRE: ERROR: x"}, {"QV_UDRE: ERROR: x"}, true},
+        {"marker split by a read", {"ERR", "OR: x\n"}, {"ERROR: x", ""}, true},
+        {"marker split byte by byte", {"E", "R", "R", "O", "R", ":"}, {"ERROR:"}, true},
+        {"mixed case is no marker", {"Error: x\n"}, {"Error: x", ""}, false},
+        {"lower case is no marker", {"error: x\n"}, {"error: x", ""}, false},
+        {"marker without colon", {"ERROR", "\n:"}, {"ERROR", ":"}, false},
+    };
+    for (const Case &c : cases) {
+        qv::Memo memo;
+        memo.Lines().Add("earlier");
+        ConsoleEcho echo;
+        bool marker = false;
+        for (const QByteArray &bytes : c.pieces) {
+            const ConsoleEcho::Piece piece = echo.Take(bytes);
+            ConsoleEcho::Show(memo.Lines(), piece);
+            marker = marker || piece.errorMarker;
+        }
+        EXPECT_EQ(Lines(memo), QStringList{"earlier"} + c.lines) << c.name;
+        EXPECT_EQ(marker, c.marker) << c.name;
+    }
+}
+
+TEST(ConsoleEcho, FirstPieceOfEveryChildStartsANewLine)
+{
+    qv::Memo memo;
+    memo.Lines().Add("earlier");
+    for (const char *text : {"first child, open line", "second child"}) {
+        ConsoleEcho echo;
+        ConsoleEcho::Show(memo.Lines(), echo.Take(text));
+    }
+    EXPECT_EQ(Lines(memo), (QStringList{"earlier", "first child, open line", "second child"}));
+}
+
+class RunChildTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        previousDir_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        form_ = new TMainFrm(nullptr);
+        MainFrm = form_;
+        form_->Status->Lines().Add("earlier");
+    }
+    void TearDown() override
+    {
+        MainFrm = nullptr;
+        delete form_;
+        QDir::setCurrent(previousDir_);
+    }
+    QStringList Added() const { return Lines(*form_->Status).mid(1); }
+    std::vector<QWidget *> RunControls() const
+    {
+        return {form_->MnuFile, form_->MnuAnalysis, form_->MnuHelp, form_->GroupBox1, form_->GroupBox2, form_->ToolBar1};
+    }
+
+    QTemporaryDir dir_;
+    QString previousDir_;
+    TMainFrm *form_ = nullptr;
+};
+
+TEST_F(RunChildTest, ChildThatPrintsNothingAddsOneEmptyLine)
+{
+    form_->RunChild(kHelper);
+    EXPECT_EQ(Added(), QStringList{""});
+    EXPECT_FALSE(form_->ErrorFound());
+}
+
+TEST_F(RunChildTest, JoinedOutputScrollsIntoStatusAndTheMarkerSetsTheFlag)
+{
+    form_->RunChild(kHelper, {"out:Reading\\n", "sleep:30", "err:ERROR: No input data available\\n", "sleep:30",
+                              "out:done"});
+    EXPECT_EQ(Added(), (QStringList{"Reading", "", "ERROR: No input data available", "", "done", ""}));
+    EXPECT_TRUE(form_->ErrorFound());
+    EXPECT_EQ(form_->Console, nullptr);
+}
+
+TEST_F(RunChildTest, FlagIsNeverClearedByALaterCleanChild)
+{
+    form_->SetErrorFlag(true);
+    form_->RunChild(kHelper, {"out:fine\\n"});
+    EXPECT_TRUE(form_->ErrorFound());
+}
+
+TEST_F(RunChildTest, ReturnsOnlyWhenAGrandchildHoldingTheOutputHasEnded)
+{
+    form_->RunChild(kHelper, {"fork:300:grandchild\\n", "out:parent\\n"});
+    EXPECT_EQ(Added(), (QStringList{"parent", "", "grandchild", "", ""}));
+}
+
+TEST_F(RunChildTest, ProgramThatCannotStartIsReportedAndFailsTheRun)
+{
+    const QString missing = dir_.path() + "/Tarsel_download";
+    form_->RunChild(missing, {"LASTDAY"});
+    const QStringList added = Added();
+    ASSERT_EQ(added.size(), 2);
+    EXPECT_TRUE(added[0].startsWith("ERROR: ")) << added[0].toStdString();
+    EXPECT_TRUE(added[0].contains(missing)) << added[0].toStdString();
+    EXPECT_EQ(added[1], "");
+    EXPECT_TRUE(form_->ErrorFound());
+    for (QWidget *control : RunControls())
+        EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+}
+
+TEST_F(RunChildTest, RunControlsAreDisabledWhileTheChildRunsAndEnabledAfter)
+{
+    std::vector<bool> during;
+    bool consoleSet = false;
+    // Runs at the first pumping of the message queue, while the child sleeps.
+    QTimer::singleShot(0, [&] {
+        for (QWidget *control : RunControls())
+            during.push_back(control->isEnabled());
+        during.push_back(form_->MnuAnalysis->menuAction()->isEnabled());
+        during.push_back(form_->BtnUDRE->isEnabled());
+        consoleSet = form_->Console != nullptr;
+    });
+    form_->RunChild(kHelper, {"sleep:100", "out:x\\n"});
+    EXPECT_EQ(during, std::vector<bool>(8, false));
+    EXPECT_TRUE(consoleSet);
+    for (QWidget *control : RunControls())
+        EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_TRUE(form_->MnuAnalysis->menuAction()->isEnabled());
+    EXPECT_TRUE(form_->BtnUDRE->isEnabled());
+}

@@ -3,7 +3,7 @@
 #include "platform/core/StrToInt.h"
 #include "platform/core/StringList.h"
 #include "platform/gui/UserInterface.h"
-#include "shell/StartupStubs.h"
+#include "viewer/FormViewer.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,7 +13,8 @@
 #include "launchers/Warn.h"
 #include "shell/AboutBox.h"
 #include "shell/QVMainForm.h"
-#include "shell/StartupStubs.h"
+#include "shell/WorkForms.h"
+#include "viewer/FormViewer.h"
 
 const char *const kApplicationTitle = "Quorvel - SBAS message analysis";
 

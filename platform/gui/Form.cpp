@@ -166,8 +166,9 @@ void Form::closeEvent(QCloseEvent *event)
     if (modal_ && modalResult_ == mrNone)
         modalResult_ = mrCancel;
     // Other windows (the viewer) may still be open: the program ends with its main form.
+    // exit() rather than quit(): quit() would first ask every other window to close.
     if (g_mainForm == this)
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
 }
 
 void Form::resizeEvent(QResizeEvent *event)

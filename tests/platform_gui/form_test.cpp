@@ -1,0 +1,81 @@
+#include "platform/gui/Application.h"
+#include "platform/gui/Form.h"
+
+#include <QMenuBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Plain : qv::Form {
+    explicit Plain(QWidget *owner) : qv::Form(owner) {}
+};
+
+TEST(Form, FixedBorderKeepsTheClientSize)
+{
+    Plain form(nullptr);
+    form.MenuBar()->addMenu("&File");
+    form.SetBorder(qv::Form::Border::Single, true, false);
+    form.SetClientSize(450, 600);
+    form.show();
+    EXPECT_EQ(form.Client()->size(), QSize(450, 600));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+TEST(Form, ShowModalLoopReturnsTheModalResultOrCancelOnClose)
+{
+    Plain form(nullptr);
+    QTimer::singleShot(0, &form, [&] { form.SetModalResult(qv::mrOk); });
+    EXPECT_EQ(form.ExecModal(), qv::mrOk);
+    EXPECT_FALSE(form.isVisible());
+
+    QTimer::singleShot(0, &form, [&] { form.close(); });
+    EXPECT_EQ(form.ExecModal(), qv::mrCancel);
+}
+
+TEST(Form, CloseQueryCanKeepTheFormOpen)
+{
+    Plain form(nullptr);
+    bool allow = false;
+    form.OnCloseQuery = [&](QObject *, bool &canClose) { canClose = allow; };
+    form.show();
+    form.close();
+    EXPECT_TRUE(form.isVisible());
+    allow = true;
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(Application, ClosingTheMainFormEndsTheLoopWhileAnotherWindowIsOpen)
+{
+    Plain *main = nullptr;
+    Plain *other = nullptr;
+    bool mainDestroyedWithVariableCleared = false;
+    {
+        qv::Application app;
+        app.CreateForm(main);
+        app.CreateForm(other);
+        EXPECT_EQ(app.MainForm(), main);
+        EXPECT_EQ(app.Forms(), (std::vector<qv::Form *>{main, other}));
+        int shows = 0;
+        main->OnShow = [&](QObject *) { ++shows; };
+        QTimer::singleShot(0, other, [&] {
+            other->show();
+            main->close();
+        });
+        // A safety net so that a fault here fails the test instead of hanging it.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(5000);
+        EXPECT_EQ(app.Run(), 0);
+        EXPECT_EQ(shows, 1);
+        EXPECT_TRUE(other->isVisible());
+    }
+    mainDestroyedWithVariableCleared = main == nullptr && other == nullptr;
+    EXPECT_TRUE(mainDestroyedWithVariableCleared);
+}
+
+} // namespace

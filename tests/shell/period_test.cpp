@@ -1,0 +1,119 @@
+// Checking the period selection before a run, and the fields each mode enables.
+#include "tests/shell/ShellFixture.h"
+
+namespace {
+
+const QString kBadPeriod = "ERROR: Invalid parameters introduced in the period selection frame";
+
+using PeriodSelection = ShellFixture;
+
+TEST_F(PeriodSelection, ValidatePeriodAcceptsOrRefusesWithTheOneMessage)
+{
+    struct Case {
+        char mode; // 'L' Last, 'D' Last day, 'P' Period, '-' none
+        const char *nh;
+        const char *from; // day year hour
+        const char *to;
+        bool valid;
+        bool message;
+    };
+    const Case cases[] = {
+        {'L', "23", "", "", true, false},
+        {'L', "24", "", "", false, true},
+        {'L', "0", "", "", true, false},
+        {'L', "-5", "", "", true, false},
+        {'L', "", "", "", false, true},
+        {'L', "1 ", "", "", false, true},
+        {'L', "$17", "", "", true, false}, // 23 in hexadecimal
+        {'D', "abc", "x x x", "x x x", true, false},
+        {'P', "abc", "1 2003 0", "366 2100 23", true, false},
+        {'P', "1", "1 2003 -1", "1 2003 -1", true, false}, // an hour has no lower bound
+        {'P', "1", "366 2015 23", "1 2004 0", true, false}, // From after To passes
+        {'P', "1", "05 2010 05", "06 2010 07", true, false},
+        {'P', "1", "0 2010 5", "1 2010 5", false, true},
+        {'P', "1", "367 2010 5", "1 2010 5", false, true},
+        {'P', "1", "1 2002 5", "1 2010 5", false, true},
+        {'P', "1", "1 2101 5", "1 2010 5", false, true},
+        {'P', "1", "1 2010 24", "1 2010 5", false, true},
+        {'P', "1", "1 2010 5", "0 2010 5", false, true},
+        {'P', "1", "1 2010 5", "1 2002 5", false, true},
+        {'P', "1", "1 2010 5", "1 2010 24", false, true},
+        {'P', "1", "1 2010 5", "1 2010 x", false, true},
+        {'P', "1", "1 _ 5", "1 2010 5", false, true},
+        {'-', "1", "1 2010 5", "1 2010 5", false, false},
+    };
+    TMainFrm &f = Open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("%1 %2 / %3 / %4").arg(c.mode).arg(c.nh, c.from, c.to).toStdString());
+        f.Last->SetChecked(c.mode == 'L');
+        f.LastDay->SetChecked(c.mode == 'D');
+        f.Period->SetChecked(c.mode == 'P');
+        f.Nh->SetText(c.nh);
+        const QStringList from = QString(c.from).split(' ');
+        const QStringList to = QString(c.to).split(' ');
+        f.D0->SetText(from.value(0));
+        f.Y0->SetText(from.value(1));
+        f.HH0->SetText(from.value(2));
+        f.D1->SetText(to.value(0));
+        f.Y1->SetText(to.value(1));
+        f.HH1->SetText(to.value(2));
+        ui.messages.clear();
+        EXPECT_EQ(f.ValidatePeriod(), c.valid);
+        ASSERT_EQ(ui.messages.size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(ui.messages[0].text, kBadPeriod);
+            EXPECT_EQ(ui.messages[0].caption, qv::ApplicationTitle());
+            EXPECT_EQ(ui.messages[0].buttons, qv::MessageButtons::Ok);
+        }
+    }
+}
+
+TEST_F(PeriodSelection, EachModeEnablesItsFieldsAndKeepsTheTexts)
+{
+    TMainFrm &f = Open();
+    f.D0->SetText("5");
+    f.Nh->SetText("3");
+    f.Period->click();
+    EXPECT_EQ(Radios(f), "001");
+    EXPECT_EQ(Enabled(f), "0/111111");
+    f.LastDay->click();
+    EXPECT_EQ(Radios(f), "010");
+    EXPECT_EQ(Enabled(f), "0/000000");
+    f.Last->click();
+    EXPECT_EQ(Radios(f), "100");
+    EXPECT_EQ(Enabled(f), "1/000000");
+    EXPECT_EQ(f.D0->Text(), "5");
+    EXPECT_EQ(f.Nh->Text(), "3");
+}
+
+TEST_F(PeriodSelection, ControlsHoldTheirLists)
+{
+    TMainFrm &f = Open();
+    auto items = [](qv::ComboBox *c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out.append(c->itemText(i));
+        return out;
+    };
+    EXPECT_EQ(items(f.Nh).size(), 23);
+    EXPECT_EQ(items(f.Nh).first(), "1");
+    EXPECT_EQ(items(f.Nh).last(), "23");
+    for (qv::ComboBox *day : {f.D0, f.D1}) {
+        EXPECT_EQ(items(day).size(), 366);
+        EXPECT_EQ(items(day).last(), "366");
+        EXPECT_TRUE(day->isEditable());
+    }
+    for (qv::ComboBox *year : {f.Y0, f.Y1})
+        EXPECT_EQ(items(year), QStringList({"2004", "2005", "2006", "2007", "2008", "2009", "2010", "2011", "2012",
+                                            "2013", "2014", "2015"}));
+    for (qv::ComboBox *hour : {f.HH0, f.HH1}) {
+        EXPECT_EQ(items(hour).size(), 24);
+        EXPECT_EQ(items(hour).first(), "00");
+        EXPECT_EQ(items(hour).last(), "23");
+    }
+    EXPECT_EQ(items(f.PRNComboBox), QStringList({"PRN120", "PRN122", "PRN124", "PRN126", "PRN131"}));
+    EXPECT_FALSE(f.PRNComboBox->isEditable());
+
+}
+
+} // namespace

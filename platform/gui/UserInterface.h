@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+class QPrinter;
 class QWidget;
 
 namespace qv {
@@ -36,6 +37,12 @@ public:
     virtual int ShowModal(Form &form) = 0;
     // Hands a file path or a URL to the desktop's "open" action and returns at once.
     virtual void ShellOpen(const QString &target) = 0;
+    // A save dialog (filter as "JPEG files (*.jpg *.jpeg)"): the chosen path, with the
+    // default extension added to a name typed without one, or "" when cancelled. It asks
+    // before overwriting and leaves the current directory as it was.
+    virtual QString PromptSaveFileName(const QString &filter, const QString &defaultExtension);
+    // The printer set-up dialog for printer; false when cancelled.
+    virtual bool PrinterSetup(QPrinter &printer);
 };
 
 // The interface in force.

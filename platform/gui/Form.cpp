@@ -58,6 +58,7 @@ void Form::SetClientSize(int width, int height)
         layout_->setSizeConstraint(QLayout::SetFixedSize);
         adjustSize();
     }
+    CheckResized();
 }
 
 void Form::SetBorder(Border border, bool minimizeBox, bool maximizeBox)
@@ -142,7 +143,6 @@ void Form::showEvent(QShowEvent *event)
         return;
     if (centered_)
         CenterOnScreen();
-    lastSize_ = size();
     RunHandler(OnShow, this);
 }
 
@@ -171,10 +171,22 @@ void Form::closeEvent(QCloseEvent *event)
         QCoreApplication::exit(0);
 }
 
+void Form::SetSize(int width, int height)
+{
+    resize(width, height);
+    // Qt tells a hidden window of its new size only when it is shown again.
+    CheckResized();
+}
+
 void Form::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (!isVisible() || size() == lastSize_)
+    CheckResized();
+}
+
+void Form::CheckResized()
+{
+    if (size() == lastSize_)
         return;
     lastSize_ = size();
     RunHandler(OnResize, this);

@@ -33,6 +33,9 @@ public:
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString &caption) { setWindowTitle(caption); }
     void SetClientSize(int width, int height);
+    // Resizes the window (menu bar and client area); OnResize runs at once when the size
+    // changes, even while the form is hidden.
+    void SetSize(int width, int height);
     // Border and border icons. The close box and system menu are always there.
     void SetBorder(Border border, bool minimizeBox = true, bool maximizeBox = true);
     void SetStayOnTop(bool onTop);
@@ -56,7 +59,8 @@ public:
 
     NotifyEvent OnShow;
     std::function<void(QObject *sender, bool &canClose)> OnCloseQuery;
-    // Runs only when the size really changes.
+    // Runs when the size really changes, also for a form resized while hidden (not again
+    // when it is shown).
     NotifyEvent OnResize;
 
 protected:
@@ -67,6 +71,7 @@ protected:
 
 private:
     void ApplyFlags();
+    void CheckResized();
 
     QVBoxLayout *layout_;
     QWidget *client_;

@@ -48,6 +48,19 @@ TEST(Form, CloseQueryCanKeepTheFormOpen)
     EXPECT_FALSE(form.isVisible());
 }
 
+TEST(Form, OnResizeRunsOncePerRealChangeAlsoWhileHidden)
+{
+    Plain form(nullptr);
+    form.SetClientSize(300, 200);
+    QList<QSize> sizes;
+    form.OnResize = [&](QObject *) { sizes.append(form.size()); };
+    form.SetSize(800, 600); // hidden: runs now
+    form.SetSize(800, 600);
+    form.show(); // the size Qt holds back until now is no change
+    form.SetSize(640, 480);
+    EXPECT_EQ(sizes, QList<QSize>({QSize(800, 600), QSize(640, 480)}));
+}
+
 TEST(Application, ClosingTheMainFormEndsTheLoopWhileAnotherWindowIsOpen)
 {
     Plain *main = nullptr;

@@ -137,7 +137,16 @@ public:
     void RunChild(const QString &program, const QStringList &arguments = {});
     void DisableControls();
     void EnableControls();
-    // WriteDownloadConfig, BuildPeriodArgument, DownloadFailed
+    // Writes Tarsel_download.cfg: server address, GEO PRN, "0". Throws when it cannot.
+    void WriteDownloadConfig();
+    // The download tool's period argument from the period selection, fields as typed.
+    QString BuildPeriodArgument();
+    // Removes the earlier downloaded.lst and runs the download tool of the working folder
+    // with the period argument.
+    void RunDownload();
+    // True when the run must stop: downloaded.lst missing, empty, or "ERROR:" in its first
+    // line (which is then added to Status).
+    bool DownloadFailed();
     // ---- end of child runner and download step ----
 
     // ---- Result steps and viewer reset (viewer developer) ----

@@ -1,10 +1,8 @@
 // How a child's output reaches the Status memo: the piece rules on their own, then the
 // whole runner with a real child program (the helper of this folder).
-#include "shell/QVMainForm.h"
 #include "shell/ThreadConsole.h"
+#include "tests/runner/MainWindowFixture.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -78,32 +76,12 @@ TEST(ConsoleEcho, FirstPieceOfEveryChildStartsANewLine)
     EXPECT_EQ(Lines(memo), (QStringList{"earlier", "first child, open line", "second child"}));
 }
 
-class RunChildTest : public ::testing::Test {
+class RunChildTest : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        previousDir_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-        form_ = new TMainFrm(nullptr);
-        MainFrm = form_;
-        form_->Status->Lines().Add("earlier");
-    }
-    void TearDown() override
-    {
-        MainFrm = nullptr;
-        delete form_;
-        QDir::setCurrent(previousDir_);
-    }
-    QStringList Added() const { return Lines(*form_->Status).mid(1); }
     std::vector<QWidget *> RunControls() const
     {
         return {form_->MnuFile, form_->MnuAnalysis, form_->MnuHelp, form_->GroupBox1, form_->GroupBox2, form_->ToolBar1};
     }
-
-    QTemporaryDir dir_;
-    QString previousDir_;
-    TMainFrm *form_ = nullptr;
 };
 
 TEST_F(RunChildTest, ChildThatPrintsNothingAddsOneEmptyLine)

@@ -1,0 +1,95 @@
+#include "shell/DownloadStep.h"
+
+#include "platform/core/StringList.h"
+#include "shell/QVMainForm.h"
+
+#include <QFile>
+#include <QDir>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace {
+
+const QString kDefaultServerAddress = QStringLiteral("192.0.2.10");
+const QString kDownloadConfigFile = QStringLiteral("Tarsel_download.cfg");
+const QString kDownloadList = QStringLiteral("downloaded.lst");
+const QString kDownloadTool = QStringLiteral("Tarsel_download");
+const QString kMarker = QStringLiteral("ERROR:");
+
+bool IsDottedIpv4(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return false;
+    for (int i = 1; i <= 4; ++i) {
+        if (m.captured(i).toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString MessageServerAddress()
+{
+    const QSettings settings(kInstallationSettingsFile, QSettings::IniFormat);
+    const QString address = settings.value(QStringLiteral("MessageServerAddress")).toString().trimmed();
+    return IsDottedIpv4(address) ? address : kDefaultServerAddress;
+}
+
+void TMainFrm::WriteDownloadConfig()
+{
+    qv::StringList &items = SelectedPRN->Items();
+    // Emptied again also when the write fails, so a later write never adds to old lines.
+    struct Empty {
+        qv::StringList &items;
+        ~Empty() { items.Clear(); }
+    } empty{items};
+    items.Clear();
+    items.Add(MessageServerAddress());
+    items.Add(PRNComboBox->Text());
+    items.Add(QStringLiteral("0"));
+    items.SaveToFileAtomic(kDownloadConfigFile);
+}
+
+QString TMainFrm::BuildPeriodArgument()
+{
+    if (Last->Checked())
+        return QStringLiteral("LAST ") + Nh->Text();
+    if (LastDay->Checked())
+        return QStringLiteral("LASTDAY");
+    return QStringLiteral("PERIOD ") + Y0->Text() + u' ' + D0->Text() + u' ' + HH0->Text() + u' ' + Y1->Text() +
+           u' ' + D1->Text() + u' ' + HH1->Text();
+}
+
+void TMainFrm::RunDownload()
+{
+    // A list left by an earlier download must not be judged as this one's: without it a
+    // tool that cannot start, or ends without writing, fails the run.
+    QFile list(kDownloadList);
+    if (list.exists() && !list.remove()) {
+        Status->Lines().Add(kMarker + QStringLiteral(" cannot remove the earlier ") + kDownloadList + QStringLiteral(": ") +
+                            list.errorString());
+        SetErrorFlag(true);
+    }
+    RunChild(QDir::currentPath() + u'/' + kDownloadTool, BuildPeriodArgument().split(u' ', Qt::SkipEmptyParts));
+}
+
+bool TMainFrm::DownloadFailed()
+{
+    try {
+        qv::StringList lines;
+        lines.LoadFromFile(kDownloadList);
+        if (lines.Count() == 0)
+            return true;
+        const QString first = lines[0];
+        if (first.contains(kMarker)) {
+            Status->Lines().Add(first);
+            return true;
+        }
+        return false;
+    } catch (const std::exception &) {
+        return true;
+    }
+}

@@ -150,8 +150,20 @@ public:
     // ---- end of child runner and download step ----
 
     // ---- Result steps and viewer reset (viewer developer) ----
-    // HideViewerMenus, MakeMenuInvisible, DeleteImages, ConvertImages, StampNotice,
-    // ShowFirstGraph, ClearallPreviousResults1Click
+    // A run's first step: hides the viewer's File menu, its first six View menus and sliders.
+    void HideViewerMenus();
+    // Resets the viewer before a run shows its results: File menu shown, all View menus
+    // hidden and unfitted, scrolled to the origin, 800 x 600 in the normal state.
+    void MakeMenuInvisible();
+    // Deletes every entry of img matching the wildcard; entries that cannot go stay.
+    void DeleteImages(const QString &pattern);
+    // Runs img/Pixmorph with img as the current directory; without img nothing runs.
+    void ConvertImages();
+    // Writes the notice onto the graph img/fileName; any failure leaves the file as it was.
+    void StampNotice(const QString &fileName);
+    // Loads img/fileName into the viewer, sets its caption and shows it; reports the outcome.
+    void ShowFirstGraph(const QString &fileName, const QString &caption);
+    void ClearallPreviousResults1Click(QObject *sender);
     // ---- end of result steps ----
 
     // ---- Analysis runs ----

@@ -33,11 +33,6 @@ QStringList Numbers(int from, int to, int width = 0)
 
 QPixmap Glyph(const QString &name) { return QPixmap(QStringLiteral(":/glyphs/") + name + QStringLiteral(".png")); }
 
-void Bind(QAction *item, void (TMainFrm::*handler)(QObject *), TMainFrm *form)
-{
-    QObject::connect(item, &QAction::triggered, form, [=] { qv::Guard([=] { (form->*handler)(item); }); });
-}
-
 } // namespace
 
 TMainFrm::TMainFrm(QWidget *owner) : qv::Form(owner)
@@ -216,7 +211,7 @@ void TMainFrm::BuildMenus()
     MnuFile->setObjectName(QStringLiteral("MnuFile"));
     item(MnuFile, ClearallPreviousResults1, "ClearallPreviousResults1", "Clear all Previous Results...");
     item(MnuFile, MnuExit, "MnuExit", "E&xit");
-    Bind(MnuExit, &TMainFrm::BtnQuitClick, this);
+    qv::BindClick(MnuExit, [this](QObject *sender) { BtnQuitClick(sender); });
 
     MnuAnalysis = MainMenu->addMenu(QStringLiteral("&Analysis"));
     MnuAnalysis->setObjectName(QStringLiteral("MnuAnalysis"));

@@ -167,6 +167,8 @@ public:
     // ---- end of result steps ----
 
     // ---- Analysis runs ----
+    // Each run is the OnClick of its tool button and the handler of its Analysis item
+    // (bound with qv::BindClick).
     // ---- end of analysis runs ----
 
     // ---- Run state shared with the runs and the viewer ----

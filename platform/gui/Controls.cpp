@@ -10,6 +10,11 @@ void Place(QWidget *control, int left, int top, int width, int height)
     control->setGeometry(left, top, width, height);
 }
 
+void BindClick(QAction *item, NotifyEvent handler)
+{
+    QObject::connect(item, &QAction::triggered, item, [item, handler] { RunHandler(handler, item); });
+}
+
 Label::Label(QWidget *parent, const QString &caption, int left, int top, bool bold)
     : QLabel(caption, parent)
 {

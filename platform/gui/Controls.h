@@ -6,6 +6,7 @@
 #include "platform/core/StringList.h"
 #include "platform/gui/Guard.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -20,6 +21,9 @@ namespace qv {
 
 // Places a control at left, top with the given size in its parent's client pixels.
 void Place(QWidget *control, int left, int top, int width, int height);
+
+// Runs handler(item) through the handler guard whenever the menu item is chosen.
+void BindClick(QAction *item, NotifyEvent handler);
 
 // A label that sizes itself to its text.
 class Label : public QLabel {

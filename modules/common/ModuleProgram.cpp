@@ -1,0 +1,143 @@
+#include "modules/common/ModuleProgram.h"
+
+#include <QApplication>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+
+namespace qv::modules {
+
+namespace {
+
+// Qt's own diagnostics would reach the main program's Status memo through the joined
+// output pipe; the console of a module carries only its own lines.
+void DropQtMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+// Pass 1: counts the listed files, makes sure each one opens and takes the mask from the
+// first type 1 line of the run. Returns the listed-file count.
+int CountFilesAndFindMask(std::string_view list, PrnMask &mask, int &damaged)
+{
+    int listed = 0;
+    ForEachLine(list, [&](std::string_view entry) {
+        if (IsErrorLine(entry))
+            return true;
+        ++listed;
+        const std::string path(entry);
+        if (mask.found) {
+            if (!CanOpenFile(path))
+                throw FileError("cannot open " + path);
+            return true;
+        }
+        const std::string data = ReadWholeFile(path);
+        ForEachLine(data, [&](std::string_view line) {
+            if (line.empty())
+                return false;
+            if (GetMessageType(line) != 1)
+                return true;
+            if (DecodePrnMask(line, mask))
+                return false;
+            ++damaged;
+            return true;
+        });
+        return true;
+    });
+    return listed;
+}
+
+} // namespace
+
+void Console::Line(std::string_view text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() ||
+        std::fwrite("\r\n", 1, 2, out_) != 2 || std::fflush(out_) != 0)
+        throw FileError("cannot write to the console");
+}
+
+void Console::LineNoThrow(std::string_view text) noexcept
+{
+    try {
+        Line(text);
+    } catch (...) {
+    }
+}
+
+bool IsErrorLine(std::string_view line)
+{
+    return line.starts_with("ERROR:");
+}
+
+std::string Prn3(int prn)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%.3d", prn);
+    return text;
+}
+
+int RunModule(int argc, char **argv, const ModuleProgram &program, std::FILE *out)
+{
+    if (argc > 1)
+        return 0;
+    std::signal(SIGPIPE, SIG_IGN);
+    Console console(out);
+    const std::string &name = program.name;
+    int appArgc = argc;
+    std::unique_ptr<QApplication> app;
+    try {
+        // The charts are drawn off-screen; no window is ever shown.
+        if (!QCoreApplication::instance()) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            qInstallMessageHandler(DropQtMessages);
+            app = std::make_unique<QApplication>(appArgc, argv);
+        }
+
+        const std::string list = ReadWholeFile("downloaded.lst");
+        console.Line(" ");
+        console.Line(name + ": Reading input file(s)...");
+
+        PrnMask mask;
+        int damaged = 0;
+        const int listed = CountFilesAndFindMask(list, mask, damaged);
+        program.createTables(mask, std::size_t(listed) * program.rowBudget);
+
+        bool decoding = true;
+        int read = 0;
+        ForEachLine(list, [&](std::string_view entry) {
+            if (IsErrorLine(entry)) {
+                decoding = false;
+                console.Line("ERROR: No input data available");
+            } else if (decoding) {
+                console.Line(name + ": Reading file " + std::to_string(++read) + " / " + std::to_string(listed));
+                const std::string data = ReadWholeFile(std::string(entry));
+                ForEachLine(data, [&](std::string_view line) {
+                    if (program.decodeLine(line) == LineOutcome::Damaged)
+                        ++damaged;
+                    return true;
+                });
+            }
+            return true;
+        });
+        if (damaged > 0)
+            console.Line(name + ": Skipped " + std::to_string(damaged) +
+                         " message line(s) whose hexadecimal text is damaged");
+
+        console.Line(name + ": Processing data...");
+        if (program.processData)
+            program.processData();
+        std::error_code ignored;
+        std::filesystem::create_directory("img", ignored);
+        program.drawCharts(console);
+        console.Line(name + ": Processing finished");
+    } catch (const FileError &) {
+        console.LineNoThrow("ERROR: File not found, processing aborted");
+    } catch (const std::exception &e) {
+        if (program.printFailureMessage)
+            console.LineNoThrow(e.what());
+        console.LineNoThrow("ERROR: Processing aborted");
+    } catch (...) {
+        console.LineNoThrow("ERROR: Processing aborted");
+    }
+    return 0;
+}
+
+} // namespace qv::modules

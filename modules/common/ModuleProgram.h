@@ -1,0 +1,59 @@
+#pragma once
+// The main block that the module programs QV_UDRE, QV_MONITOR and QV_LTC share: the
+// argument test, the two passes over downloaded.lst, the console lines, the img folder,
+// the two failure lines and exit code 0. A module gives its name, its row budget and
+// four steps of its own: creating its tables, decoding a line, processing and charting.
+//
+// Console lines end with CR LF and are flushed one by one, since the main program shows
+// them as they come through a pipe; a closed pipe is a failed write, not a signal.
+#include "modules/common/FastCorrections.h" // LineOutcome
+#include "modules/common/MessageFile.h"
+#include "modules/common/QuorvelFunctions.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qv::modules {
+
+// The console of a module program.
+class Console {
+public:
+    explicit Console(std::FILE *out) : out_(out) {}
+    // Writes one line with CR LF and flushes it. Throws FileError when that fails.
+    void Line(std::string_view text);
+    // As Line, but a failure is ignored: for the failure lines themselves.
+    void LineNoThrow(std::string_view text) noexcept;
+
+private:
+    std::FILE *out_;
+};
+
+struct ModuleProgram {
+    std::string name;             // "QV_UDRE": the start of the progress lines
+    std::size_t rowBudget = 3000; // rows reserved per listed file (tables grow beyond)
+    bool printFailureMessage = false; // print a failure's own text before "ERROR: Processing aborted"
+
+    // Between the passes: the run's mask (found or not) and the rows to reserve.
+    std::function<void(const PrnMask &mask, std::size_t reservedRows)> createTables;
+    // Pass 2, every line of every listed file until the first error line of the list;
+    // throws ConvertError for a line whose time stamp or type is not a number.
+    std::function<LineOutcome(std::string_view line)> decodeLine;
+    // After pass 2 (may be empty).
+    std::function<void()> processData;
+    // After img exists: draws and saves the charts, printing a line after each.
+    std::function<void(Console &console)> drawCharts;
+};
+
+// A line of downloaded.lst that starts exactly with "ERROR:".
+bool IsErrorLine(std::string_view line);
+
+// A PRN with three digits ("%.3d"): 7 gives "007".
+std::string Prn3(int prn);
+
+// Runs a module program in the current directory and returns its exit code, always 0.
+// With any argument it does nothing. out is the console (standard output by default).
+int RunModule(int argc, char **argv, const ModuleProgram &program, std::FILE *out = stdout);
+
+} // namespace qv::modules

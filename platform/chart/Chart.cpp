@@ -1,0 +1,277 @@
+#include "platform/chart/Chart.h"
+
+#include <qcustomplot.h>
+
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace qv::chart {
+
+namespace {
+
+constexpr double kTitlePoints = 16, kAxisTitlePoints = 12, kLabelPoints = 10;
+constexpr int kCrossHalf = 3; // pixels from the centre of a point's cross to its ends
+constexpr double kBarShare = 0.7;
+constexpr double kPointMargin = 0.01; // share of an automatic range added for point crosses // share of the spacing between bars that a bar covers
+
+struct Span {
+    double lo = 0, hi = 0;
+    bool found = false;
+    void Take(double v)
+    {
+        if (std::isnan(v))
+            return;
+        if (!found)
+            lo = hi = v, found = true;
+        lo = std::min(lo, v), hi = std::max(hi, v);
+    }
+};
+
+Span SpanOf(const std::vector<double> &values)
+{
+    Span s;
+    for (double v : values)
+        s.Take(v);
+    return s;
+}
+
+QCPRange ToRange(const Span &s, bool &foundRange)
+{
+    foundRange = s.found;
+    return QCPRange(s.lo, s.hi);
+}
+
+// The narrowest spacing between neighbouring x values of a bar series; 1 for one bar.
+double BarSpacing(const std::vector<double> &x)
+{
+    std::vector<double> sorted(x);
+    std::sort(sorted.begin(), sorted.end());
+    double spacing = 0;
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        const double d = sorted[i] - sorted[i - 1];
+        if (d > 0 && (spacing == 0 || d < spacing))
+            spacing = d;
+    }
+    return spacing > 0 ? spacing : 1.0;
+}
+
+// Point series drawn as diagonal crosses. Many points fall on the same pixel (a day of
+// status points of forty satellites is millions of them), so each pixel is drawn once,
+// in the colour and order of the last point that falls on it.
+class CrossPoints : public QCPAbstractPlottable {
+public:
+    CrossPoints(QCPAxis *keyAxis, QCPAxis *valueAxis, const Series &series)
+        : QCPAbstractPlottable(keyAxis, valueAxis), series_(series)
+    {
+    }
+
+    double selectTest(const QPointF &, bool, QVariant *) const override { return -1; }
+    QCPRange getKeyRange(bool &foundRange, QCP::SignDomain) const override
+    {
+        return ToRange(SpanOf(series_.x), foundRange);
+    }
+    QCPRange getValueRange(bool &foundRange, QCP::SignDomain, const QCPRange &) const override
+    {
+        return ToRange(SpanOf(series_.y), foundRange);
+    }
+
+protected:
+    void draw(QCPPainter *painter) override
+    {
+        // Points up to a cross's reach outside the axis rect still show in part.
+        const QRect area = clipRect().adjusted(-kCrossHalf, -kCrossHalf, kCrossHalf, kCrossHalf);
+        const int w = area.width(), h = area.height();
+        const std::size_t n = series_.Count();
+        std::vector<std::int32_t> pixel(n, -1);
+        std::vector<std::int32_t> lastAt(std::size_t(w) * std::size_t(h), -1);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double px = keyAxis()->coordToPixel(series_.x[i]);
+            const double py = valueAxis()->coordToPixel(series_.y[i]);
+            if (!(px >= area.left() && px < area.left() + w && py >= area.top() && py < area.top() + h))
+                continue;
+            const int col = int(px) - area.left(), row = int(py) - area.top();
+            pixel[i] = row * w + col;
+            lastAt[std::size_t(pixel[i])] = std::int32_t(i);
+        }
+        painter->setAntialiasing(false);
+        painter->setBrush(Qt::NoBrush);
+        QList<QLine> lines;
+        QRgb batchColor = 0;
+        auto flush = [&] {
+            if (lines.isEmpty())
+                return;
+            painter->setPen(QPen(QColor::fromRgb(batchColor), 1));
+            painter->drawLines(lines);
+            lines.clear();
+        };
+        for (std::size_t i = 0; i < n; ++i) {
+            if (pixel[i] < 0 || lastAt[std::size_t(pixel[i])] != std::int32_t(i))
+                continue;
+            const QRgb c = i < series_.pointColors.size() ? series_.pointColors[i] : series_.color.rgb();
+            if (c != batchColor)
+                flush(), batchColor = c;
+            const int x = area.left() + pixel[i] % w, y = area.top() + pixel[i] / w;
+            lines.append(QLine(x - kCrossHalf, y - kCrossHalf, x + kCrossHalf, y + kCrossHalf));
+            lines.append(QLine(x - kCrossHalf, y + kCrossHalf, x + kCrossHalf, y - kCrossHalf));
+        }
+        flush();
+    }
+
+    void drawLegendIcon(QCPPainter *painter, const QRectF &rect) const override
+    {
+        painter->setPen(QPen(series_.color, 1));
+        const QPointF c = rect.center();
+        painter->drawLine(c + QPointF(-kCrossHalf, -kCrossHalf), c + QPointF(kCrossHalf, kCrossHalf));
+        painter->drawLine(c + QPointF(-kCrossHalf, kCrossHalf), c + QPointF(kCrossHalf, -kCrossHalf));
+    }
+
+private:
+    const Series &series_;
+};
+
+QFont SizedFont(const QFont &base, double points)
+{
+    QFont f(base);
+    f.setPointSizeF(points);
+    return f;
+}
+
+// An axis range that is never empty: a single value gets one unit on either side.
+// share is the part of the range added at either end.
+QCPRange Widened(const Span &s, double share)
+{
+    if (!s.found)
+        return QCPRange(0, 1);
+    if (s.lo == s.hi)
+        return QCPRange(s.lo - 1, s.hi + 1);
+    const double margin = (s.hi - s.lo) * share;
+    return QCPRange(s.lo - margin, s.hi + margin);
+}
+
+} // namespace
+
+Chart::Chart()
+{
+    footFont_.setItalic(true);
+}
+
+void Chart::SetFootText(const QString &text, const QFont &font)
+{
+    foot_ = text;
+    footFont_ = font;
+}
+
+Series &Chart::AddSeries(SeriesKind kind, QColor color, LineStyle style)
+{
+    Series &s = series_.emplace_back();
+    s.kind = kind;
+    s.color = color;
+    s.style = style;
+    return s;
+}
+
+QImage Chart::Render() const
+{
+    QCustomPlot plot;
+    plot.setAutoAddPlottableToLegend(false);
+    plot.setBackground(Qt::white);
+    plot.setNotAntialiasedElements(QCP::aeAll); // crisp one-pixel lines, as the charts always had
+    const QFont base = plot.font();
+
+    plot.plotLayout()->insertRow(0);
+    plot.plotLayout()->addElement(0, 0, new QCPTextElement(&plot, title_, SizedFont(base, kTitlePoints)));
+    if (!foot_.isEmpty()) {
+        auto *foot = new QCPTextElement(&plot, foot_, footFont_);
+        foot->setTextColor(Qt::black);
+        plot.plotLayout()->addElement(plot.plotLayout()->rowCount(), 0, foot);
+    }
+
+    for (QCPAxis *axis : {plot.xAxis, plot.yAxis}) {
+        axis->setLabelFont(SizedFont(base, kAxisTitlePoints));
+        axis->setTickLabelFont(SizedFont(base, kLabelPoints));
+    }
+    plot.xAxis->setLabel(bottomTitle_);
+    plot.yAxis->setLabel(leftTitle_);
+    if (leftDecimals_ >= 0) {
+        plot.yAxis->setNumberFormat("f");
+        plot.yAxis->setNumberPrecision(leftDecimals_);
+    }
+
+    Span xSpan, ySpan;
+    bool hasPoints = false;
+    for (const Series &s : series_) {
+        QCPAbstractPlottable *plottable = nullptr;
+        if (s.kind == SeriesKind::Line) {
+            auto *graph = plot.addGraph();
+            // Joined in order of x; points of equal x keep the order they were added in.
+            std::vector<std::size_t> order(s.Count());
+            for (std::size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            if (!std::is_sorted(s.x.begin(), s.x.end()))
+                std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return s.x[a] < s.x[b]; });
+            QVector<double> keys, values;
+            keys.reserve(qsizetype(order.size()));
+            values.reserve(qsizetype(order.size()));
+            for (std::size_t i : order)
+                keys.append(s.x[i]), values.append(s.y[i]);
+            graph->setData(keys, values, true);
+            graph->setPen(QPen(s.color, 1, s.style == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine));
+            plottable = graph;
+        } else if (s.kind == SeriesKind::VerticalBars) {
+            auto *bars = new QCPBars(plot.xAxis, plot.yAxis);
+            bars->setData(QVector<double>(s.x.begin(), s.x.end()), QVector<double>(s.y.begin(), s.y.end()));
+            const double width = BarSpacing(s.x) * kBarShare;
+            bars->setWidth(width);
+            bars->setPen(QPen(Qt::black, 1));
+            bars->setBrush(s.color);
+            plottable = bars;
+            if (!s.x.empty()) {
+                const Span bx = SpanOf(s.x);
+                xSpan.Take(bx.lo - width / 2);
+                xSpan.Take(bx.hi + width / 2);
+                ySpan.Take(0); // bars stand on zero
+            }
+        } else {
+            plottable = new CrossPoints(plot.xAxis, plot.yAxis, s);
+            hasPoints = true;
+        }
+        plottable->setName(s.title);
+        if (legend_ && !s.title.isEmpty())
+            plottable->addToLegend();
+        const Span sx = SpanOf(s.x), sy = SpanOf(s.y);
+        if (sx.found)
+            xSpan.Take(sx.lo), xSpan.Take(sx.hi);
+        if (sy.found)
+            ySpan.Take(sy.lo), ySpan.Take(sy.hi);
+    }
+
+    // Automatic ranges leave room for the crosses of points at their ends.
+    const double pointMargin = hasPoints ? kPointMargin : 0.0;
+    plot.xAxis->setRange(Widened(xSpan, pointMargin));
+    if (leftLimits_)
+        plot.yAxis->setRange(leftLimits_->first, leftLimits_->second);
+    else
+        plot.yAxis->setRange(Widened(ySpan, pointMargin));
+    plot.legend->setVisible(legend_ && plot.legend->itemCount() > 0);
+    plot.legend->setFont(SizedFont(base, kLabelPoints));
+
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QCPPainter painter(&image);
+    plot.toPainter(&painter, kWidth, kHeight);
+    painter.end();
+    return image;
+}
+
+void Chart::SaveBmp(const QString &fileName) const
+{
+    const QImage image = Render().convertToFormat(QImage::Format_RGB888);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP") || !file.commit())
+        throw std::runtime_error("cannot save the chart " + fileName.toStdString());
+}
+
+} // namespace qv::chart

@@ -1,0 +1,93 @@
+#pragma once
+// An off-screen chart saved as a BMP file: a white two-dimensional chart of 875 x 647
+// pixels with a title line, axis titles, line, vertical-bar and point series, automatic
+// or fixed left-axis limits, an optional legend and a foot text. The caller fills it and
+// saves it; nothing is ever shown and no event loop runs. Drawing needs a QApplication
+// (the offscreen platform will do).
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace qv::chart {
+
+enum class SeriesKind {
+    Line,         // points joined in order of x
+    VerticalBars, // one bar from 0 to y at each x
+    Points,       // a diagonal cross at each point
+};
+
+enum class LineStyle { Solid, Dotted };
+
+struct Series {
+    SeriesKind kind = SeriesKind::Line;
+    QColor color = Qt::red;
+    LineStyle style = LineStyle::Solid;
+    QString title; // the legend's text; a series without a title is not listed
+    std::vector<double> x, y;
+    // Points only: the colours of the points given one; the others take the series colour.
+    std::vector<QRgb> pointColors;
+
+    void Add(double px, double py)
+    {
+        x.push_back(px);
+        y.push_back(py);
+    }
+    // A point in its own colour (Points series).
+    void Add(double px, double py, QColor c)
+    {
+        pointColors.resize(x.size(), color.rgb());
+        Add(px, py);
+        pointColors.push_back(c.rgb());
+    }
+    void Reserve(std::size_t n)
+    {
+        x.reserve(n);
+        y.reserve(n);
+    }
+    std::size_t Count() const { return x.size(); }
+};
+
+class Chart {
+public:
+    static constexpr int kWidth = 875;
+    static constexpr int kHeight = 647;
+
+    Chart();
+
+    // One title line (16 points), axis titles (12 points; labels 10 points).
+    void SetTitle(const QString &title) { title_ = title; }
+    void SetBottomAxisTitle(const QString &title) { bottomTitle_ = title; }
+    void SetLeftAxisTitle(const QString &title) { leftTitle_ = title; }
+    // Fixed left-axis limits; without them the axis spans the values drawn.
+    void SetLeftAxisLimits(double minimum, double maximum) { leftLimits_ = {minimum, maximum}; }
+    // Left-axis labels with a fixed number of decimals; automatic without.
+    void SetLeftAxisDecimals(int decimals) { leftDecimals_ = decimals; }
+    void SetLegendVisible(bool visible) { legend_ = visible; }
+    // A line of text below the chart.
+    void SetFootText(const QString &text, const QFont &font);
+
+    // The series live as long as the chart; the reference stays valid.
+    Series &AddSeries(SeriesKind kind, QColor color, LineStyle style = LineStyle::Solid);
+    const std::deque<Series> &AllSeries() const { return series_; }
+
+    // Draws the chart on a white image of 875 x 647 pixels.
+    QImage Render() const;
+    // Draws the chart and writes it as a 24-bit BMP file, replacing any file of that name
+    // only once the new one is complete. Throws std::runtime_error on failure.
+    void SaveBmp(const QString &fileName) const;
+
+private:
+    QString title_, bottomTitle_, leftTitle_, foot_;
+    QFont footFont_;
+    std::optional<std::pair<double, double>> leftLimits_;
+    int leftDecimals_ = -1;
+    bool legend_ = false;
+    std::deque<Series> series_;
+};
+
+} // namespace qv::chart

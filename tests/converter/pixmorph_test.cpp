@@ -1,0 +1,235 @@
+// Runs the converter program in a scratch folder tree, as the main program does, and checks
+// its console lines, exit code and the BMP copies it leaves.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+inline void PrintTo(const QString &Text, std::ostream *Out) { *Out << '"' << Text.toStdString() << '"'; }
+
+namespace {
+
+const QColor Red(255, 0, 0);
+
+struct RunResult {
+    int ExitCode = -1;
+    QStringList Lines; // standard output split at CR LF
+};
+
+class PixmorphTest : public ::testing::Test {
+protected:
+    // The working folder as the program sees it (links resolved).
+    QString Root() const { return QDir(Dir.path()).canonicalPath() + u'/'; }
+
+    void MakeFolder(const QString &Rel) { ASSERT_TRUE(QDir().mkpath(Root() + Rel)); }
+    void MakeFile(const QString &Rel, const QByteArray &Data)
+    {
+        QFile F(Root() + Rel);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly)) << Rel.toStdString();
+        F.write(Data);
+    }
+    // A w x 2 image: top row transparent, bottom row red.
+    void MakeImage(const QString &Rel, int Width = 3, const char *Format = "PNG")
+    {
+        QImage Image(Width, 2, QImage::Format_ARGB32);
+        Image.fill(Qt::transparent);
+        for (int X = 0; X < Width; ++X)
+            Image.setPixelColor(X, 1, Red);
+        ASSERT_TRUE(Image.save(Root() + Rel, Format)) << Rel.toStdString();
+    }
+    QByteArray Contents(const QString &Rel)
+    {
+        QFile F(Root() + Rel);
+        return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+    }
+    QStringList FilesIn(const QString &Rel)
+    {
+        return QDir(Root() + Rel).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // FileSizeLimit > 0 makes every write beyond that many bytes fail in the program.
+    RunResult Run(rlim_t FileSizeLimit = 0)
+    {
+        QProcess Process;
+        if (FileSizeLimit > 0)
+            Process.setChildProcessModifier([FileSizeLimit] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit Limit{FileSizeLimit, FileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &Limit);
+            });
+        Process.setWorkingDirectory(Root());
+        // The program must choose the off-screen platform itself.
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.remove("QT_QPA_PLATFORM");
+        Env.remove("DISPLAY");
+        Env.remove("WAYLAND_DISPLAY");
+        Env.insert("LC_ALL", "C");
+        Process.setProcessEnvironment(Env);
+        Process.setProcessChannelMode(QProcess::SeparateChannels);
+        Process.start(PIXMORPH_PROGRAM, QStringList());
+        EXPECT_TRUE(Process.waitForFinished(60000));
+        RunResult Result;
+        Result.ExitCode = Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1;
+        const QString Out = QString::fromUtf8(Process.readAllStandardOutput());
+        EXPECT_TRUE(Out.endsWith("\r\n"));
+        EXPECT_FALSE(Out.contains(QRegularExpression("[^\r]\n")) || Out.startsWith('\n')) << "every line ends in CR LF";
+        Result.Lines = Out.split("\r\n");
+        Result.Lines.removeLast();
+        return Result;
+    }
+
+    // The lines of one folder, given the "Converting"/"ERROR" lines of each block
+    // (an empty block prints the "No ... images" line).
+    static QStringList FolderLines(const QStringList &Png, const QStringList &Xpm)
+    {
+        QStringList Lines{"Starting to convert PNG images.", ""};
+        Lines << (Png.isEmpty() ? QStringList{"No PNG images to convert."} : Png);
+        Lines << QStringList{"", "Done converting PNG images.", "", "", "Starting to convert XPM images.", ""};
+        Lines << (Xpm.isEmpty() ? QStringList{"No XPM images to convert."} : Xpm);
+        Lines << QStringList{"", "Done converting XPM images.", "", ""};
+        return Lines;
+    }
+
+    // Checks that Rel + ".bmp" is a 24-bit BMP of the test image drawn onto white.
+    void ExpectCopy(const QString &Rel, int Width = 3)
+    {
+        SCOPED_TRACE(Rel.toStdString());
+        const QByteArray Data = Contents(Rel + ".bmp");
+        ASSERT_GE(Data.size(), 30);
+        EXPECT_TRUE(Data.startsWith("BM"));
+        EXPECT_EQ(quint8(Data[28]), 24) << "bits per pixel";
+        QImage Copy;
+        ASSERT_TRUE(Copy.loadFromData(Data, "BMP"));
+        EXPECT_EQ(Copy.size(), QSize(Width, 2));
+        EXPECT_EQ(Copy.pixelColor(0, 0), QColor(Qt::white));
+        EXPECT_EQ(Copy.pixelColor(Width - 1, 1), Red);
+    }
+
+    QTemporaryDir Dir;
+};
+
+TEST_F(PixmorphTest, EmptyFolderPrintsTheFixedLinesAndCountsNothing)
+{
+    const RunResult Result = Run();
+    EXPECT_EQ(Result.ExitCode, 0);
+    ASSERT_GE(Result.Lines.size(), 2);
+    EXPECT_EQ(Result.Lines[0], "Pixmorph");
+    EXPECT_FALSE(Result.Lines[1].isEmpty()) << "second banner line";
+    EXPECT_EQ(Result.Lines.mid(2),
+              FolderLines({}, {}) + QStringList{"Converted 0 images to BMP format."});
+    EXPECT_TRUE(FilesIn("").isEmpty());
+}
+
+TEST_F(PixmorphTest, ConvertsEveryPngAndXpmOfTheTreeAndReportsTheBadOne)
+{
+    MakeImage("b.png");
+    MakeImage("a.png");
+    MakeImage("A.png", 4); // differs from a.png only by case: a file of its own
+    MakeImage("UP.PNG");
+    MakeImage(".hidden.png");
+    MakeImage("pic.xpm", 3, "XPM");
+    MakeFile("broken.png", "this is not an image");
+    MakeFile("old.png.bmp", "an earlier copy is never itself converted");
+    MakeFile("notes.txt", "text");
+    MakeFolder("sub/deeper");
+    MakeImage("sub/c.png");
+    MakeImage("sub/deeper/D.XPM", 3, "XPM");
+    MakeFolder(".hid");
+    MakeImage(".hid/e.png");
+
+    const RunResult Result = Run();
+    EXPECT_EQ(Result.ExitCode, 1) << "one image failed";
+
+    const QString R = Root();
+    QStringList Expected = FolderLines(
+        {"Converting " + R + ".hidden.png", "Converting " + R + "A.png", "Converting " + R + "a.png",
+         "Converting " + R + "b.png", "Converting " + R + "broken.png",
+         "ERROR: Cannot convert " + R + "broken.png: Unsupported image format", "Converting " + R + "UP.PNG"},
+        {"Converting " + R + "pic.xpm"});
+    Expected << FolderLines({"Converting " + R + "sub/c.png"}, {});
+    Expected << FolderLines({}, {"Converting " + R + "sub/deeper/D.XPM"});
+    Expected << "Converted 8 images to BMP format.";
+    EXPECT_EQ(Result.Lines.mid(2), Expected);
+
+    for (const char *Image : {"a.png", "b.png", "UP.PNG", ".hidden.png", "pic.xpm", "sub/c.png", "sub/deeper/D.XPM"})
+        ExpectCopy(Image);
+    ExpectCopy("A.png", 4);
+    EXPECT_EQ(FilesIn(""), QStringList({".hid", ".hidden.png", ".hidden.png.bmp", "A.png", "A.png.bmp", "UP.PNG",
+                                        "UP.PNG.bmp", "a.png", "a.png.bmp", "b.png", "b.png.bmp", "broken.png",
+                                        "notes.txt", "old.png.bmp", "pic.xpm", "pic.xpm.bmp", "sub"}));
+    EXPECT_EQ(FilesIn(".hid"), QStringList({"e.png"})) << "a hidden folder is not walked";
+}
+
+TEST_F(PixmorphTest, FailedImagesLoseNothingAndTheOthersAreStillConverted)
+{
+    QByteArray Truncated;
+    {
+        MakeImage("whole.png", 64);
+        Truncated = Contents("whole.png");
+        Truncated.chop(Truncated.size() / 2);
+        QFile::remove(Root() + "whole.png");
+    }
+    MakeFile("cut.png", Truncated);
+    MakeFile("empty.png", "");
+    MakeFile("junk.xpm", "/* XPM */ not really");
+    MakeFile("junk.xpm.bmp", "earlier copy");
+    MakeImage("locked.png");
+    MakeFolder("locked.png.bmp"); // the copy cannot be put in place
+    MakeImage("good.png");
+
+    const RunResult Result = Run();
+    EXPECT_EQ(Result.ExitCode, 1);
+    const QStringList Errors = Result.Lines.filter(QRegularExpression("^ERROR: Cannot convert "));
+    ASSERT_EQ(Errors.size(), 4) << Result.Lines.join('\n').toStdString();
+    for (const char *Name : {"cut.png", "empty.png", "locked.png", "junk.xpm"})
+        EXPECT_EQ(Errors.filter(Root() + Name + ": ").size(), 1) << Name;
+    EXPECT_EQ(Result.Lines.last(), "Converted 1 images to BMP format.");
+
+    ExpectCopy("good.png");
+    EXPECT_EQ(Contents("junk.xpm.bmp"), "earlier copy");
+    EXPECT_TRUE(QFileInfo(Root() + "locked.png.bmp").isDir());
+    EXPECT_EQ(FilesIn(""), QStringList({"cut.png", "empty.png", "good.png", "good.png.bmp", "junk.xpm",
+                                        "junk.xpm.bmp", "locked.png", "locked.png.bmp"}))
+        << "no half-written or temporary files";
+}
+
+TEST_F(PixmorphTest, SaveThatFailsMidwayKeepsTheEarlierCopy)
+{
+    MakeImage("big.png", 200); // its copy is far larger than the limit below
+    MakeFile("big.png.bmp", "earlier copy");
+    MakeImage("small.png", 1);
+
+    const RunResult Result = Run(1000);
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_EQ(Result.Lines.filter("ERROR: Cannot convert " + Root() + "big.png: File too large").size(), 1);
+    EXPECT_EQ(Result.Lines.last(), "Converted 1 images to BMP format.");
+    EXPECT_EQ(Contents("big.png.bmp"), "earlier copy");
+    ExpectCopy("small.png", 1);
+    EXPECT_EQ(FilesIn(""), QStringList({"big.png", "big.png.bmp", "small.png", "small.png.bmp"}))
+        << "no temporary file stays behind";
+}
+
+TEST_F(PixmorphTest, EveryRunConvertsAgainAndReplacesTheCopies)
+{
+    MakeImage("a.png");
+    MakeImage("b.xpm", 3, "XPM");
+    const RunResult First = Run();
+    EXPECT_EQ(First.ExitCode, 0);
+    EXPECT_EQ(First.Lines.last(), "Converted 2 images to BMP format.");
+
+    MakeImage("a.png", 5);
+    const RunResult Second = Run();
+    EXPECT_EQ(Second.ExitCode, 0);
+    EXPECT_EQ(Second.Lines, First.Lines);
+    ExpectCopy("a.png", 5);
+    ExpectCopy("b.xpm");
+    EXPECT_EQ(FilesIn("").size(), 4) << "copies are not converted again";
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// The picture of an image control: one bitmap read from and written to Windows bitmap (BMP)
+// files. Reading accepts BMP content only, whatever the file is called; writing goes
+// through a temporary file renamed over the target, so a failed write leaves the old file.
+#include <QImage>
+#include <QString>
+
+namespace qv {
+
+class Bitmap {
+public:
+    bool Empty() const { return image_.isNull(); }
+    int Width() const { return image_.width(); }
+    int Height() const { return image_.height(); }
+    const QImage &Image() const { return image_; }
+    QImage &Image() { return image_; }
+    void Assign(const QImage &image) { image_ = image; }
+
+    // Throws std::runtime_error (the message for the error box) and keeps the old picture
+    // when the file is missing or holds no valid bitmap.
+    void LoadFromFile(const QString &path);
+    // Throws std::runtime_error when the bitmap cannot be written.
+    void SaveToFile(const QString &path) const;
+
+private:
+    QImage image_;
+};
+
+// Reads a BMP file; throws std::runtime_error as Bitmap::LoadFromFile.
+QImage LoadBitmapFile(const QString &path);
+// Writes image as a BMP file through a temporary file; throws std::runtime_error.
+void SaveBitmapFile(const QImage &image, const QString &path);
+
+} // namespace qv

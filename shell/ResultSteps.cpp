@@ -1,0 +1,143 @@
+#include "shell/ResultSteps.h"
+
+#include "shell/DownloadStep.h"
+#include "shell/QVMainForm.h"
+#include "shell/WorkForms.h"
+#include "viewer/FormViewer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QSettings>
+
+QString NoticeText()
+{
+    const QSettings settings(kInstallationSettingsFile, QSettings::IniFormat);
+    const QString text = settings.value(QStringLiteral("NoticeText")).toString().trimmed();
+    return text.isEmpty() ? kDefaultNoticeText : text;
+}
+
+namespace {
+
+void HideSliders(TFrmViewer *viewer)
+{
+    for (QWidget *control : {viewer->ToolBar1, static_cast<QWidget *>(viewer->TrackBar1),
+                             static_cast<QWidget *>(viewer->TrackBar2), static_cast<QWidget *>(viewer->TrackBar3)})
+        control->hide();
+}
+
+} // namespace
+
+void TMainFrm::HideViewerMenus()
+{
+    TFrmViewer *v = FrmViewer;
+    v->File1->SetVisible(false);
+    for (qv::MenuItem *menu : {v->MnuViews_Dist, v->MnuViews_UDRE, v->MnuViews_Gap, v->MnuViews_Refresh,
+                               v->MnuViews_Monitor, v->MnuViews_IGP})
+        menu->SetVisible(false);
+    HideSliders(v);
+}
+
+void TMainFrm::MakeMenuInvisible()
+{
+    TFrmViewer *v = FrmViewer;
+    v->File1->SetVisible(true);
+    for (const TFrmViewer::ViewMenu &view : v->ViewMenus())
+        view.menu->SetVisible(false);
+    for (const TFrmViewer::ViewMenu &view : v->ViewMenus())
+        view.fit->SetChecked(false);
+    v->HorzScrollBar.SetPosition(0);
+    v->VertScrollBar.SetPosition(0);
+    HideSliders(v);
+    // Back to the normal state first: a maximised window would keep its size.
+    v->setWindowState(v->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    v->SetWindowSize(800, 600);
+    v->SetCentered(true);
+}
+
+void TMainFrm::DeleteImages(const QString &pattern)
+{
+    const QDir folder(QDir::currentPath() + QStringLiteral("/img"));
+    const QStringList names = folder.entryList(QStringList{pattern}, QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                                         QDir::NoDotAndDotDot);
+    // An entry that cannot be deleted (a folder, say) stays.
+    for (const QString &name : names)
+        QFile::remove(folder.filePath(name));
+}
+
+void TMainFrm::ConvertImages()
+{
+    const QString previous = QDir::currentPath();
+    // Without an image folder nothing is converted: the converter is never looked for
+    // anywhere else.
+    if (!QDir::setCurrent(previous + QStringLiteral("/img")))
+        return;
+    struct Back {
+        QString folder;
+        ~Back() { QDir::setCurrent(folder); }
+    } back{previous};
+    RunChild(QDir::currentPath() + QStringLiteral("/Pixmorph"));
+}
+
+void TMainFrm::StampNotice(const QString &fileName)
+{
+    if (!AddCopyright || !FrmViewer)
+        return;
+    try {
+        const QString path = ImagePath(fileName);
+        ImageControl *canvas = AddCopyright->TempImage;
+        canvas->LoadFromFile(path);
+        // Indexed bitmaps cannot be painted on; a fixed pixel size keeps the text the same
+        // whatever resolution the file states.
+        QImage image = canvas->Picture().Image().convertToFormat(QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            QFont font = painter.font();
+            font.setPixelSize(16);
+            font.setStyleStrategy(QFont::NoAntialias);
+            painter.setFont(font);
+            painter.setPen(QColor(0, 0, 255));
+            painter.setBackgroundMode(Qt::TransparentMode);
+            const QPoint topLeft(30, FrmViewer->Img->Height() - 25);
+            painter.drawText(QRect(topLeft, QSize(image.width() + 1000, 1000)),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, NoticeText());
+        }
+        canvas->Picture().Assign(image);
+        canvas->PictureChanged();
+        canvas->Picture().SaveToFile(path);
+    } catch (...) {
+        // A graph that cannot be stamped stays as it was.
+    }
+}
+
+void TMainFrm::ShowFirstGraph(const QString &fileName, const QString &caption)
+{
+    try {
+        FrmViewer->ShowGraph(fileName, caption);
+        FrmViewer->show();
+        FrmViewer->raise();
+        FrmViewer->activateWindow();
+        Status->Lines().Add(QString());
+        Status->Lines().Add(QStringLiteral("GRAPHICAL OUTPUT FULLY PRODUCED."));
+        Status->Lines().Add(QString());
+    } catch (...) {
+        Status->Lines().Add(QString());
+        Status->Lines().Add(QStringLiteral("------- ERROR IN PROCESSING MESSAGES. NO RESULTS ARE PLOTTED --------"));
+        Status->Lines().Add(QString());
+    }
+}
+
+void TMainFrm::ClearallPreviousResults1Click(QObject *)
+{
+    try {
+        DeleteImages(QStringLiteral("*.bmp"));
+        DeleteImages(QStringLiteral("*.avi"));
+        const QString rule(42, u'-');
+        Status->Lines().Add(QString());
+        Status->Lines().Add(rule);
+        Status->Lines().Add(QStringLiteral("Cleared all Previous results"));
+        Status->Lines().Add(rule);
+        Status->Lines().Add(QString());
+    } catch (...) {
+    }
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Settings and constants of the result steps (the steps themselves are members of TMainFrm).
+#include <QString>
+
+// The notice every graph is stamped with when no NoticeText is set in the installation's
+// settings file.
+inline const QString kDefaultNoticeText = QStringLiteral("Quorvel v2.0 - Copyright (c) The Quorvel developers");
+
+// The one-line notice stamped onto every graph: the setting NoticeText of the installation,
+// or kDefaultNoticeText when it is missing or empty.
+QString NoticeText();

@@ -27,31 +27,27 @@ QString CurrentFolder;
 int ConvertedCount = 0;
 int FailedCount = 0;
 
-void Print(const QString &Line = QString())
-{
+void Print(const QString &Line = QString()) {
     static QTextStream Out(stdout);
     Out << Line << "\r\n";
     Out.flush();
 }
 
-void Fail(const QString &Path, const QString &Reason)
-{
+void Fail(const QString &Path, const QString &Reason) {
     Print(QStringLiteral("ERROR: Cannot convert %1: %2").arg(Path, Reason));
     ++FailedCount;
 }
 
 // Owns the walker while folders are collected.
 class TObj : public QObject {
-public:
-    void AddFolder(QObject *Sender)
-    {
+  public:
+    void AddFolder(QObject *Sender) {
         if (const auto *Scanner = qobject_cast<TTreeScanner *>(Sender))
             FolderList.append(Scanner->FileFound());
     }
 };
 
-void CollectFolders()
-{
+void CollectFolders() {
     TObj Owner;
     auto *Scanner = new TTreeScanner(&Owner);
     Scanner->OnDirectoryFound = [&Owner](QObject *Sender) { Owner.AddFolder(Sender); };
@@ -60,8 +56,7 @@ void CollectFolders()
 }
 
 // Draws the image read by Reader onto white and saves it as Path + ".bmp".
-void ConvertImage(const QString &Path, QImageReader &Reader)
-{
+void ConvertImage(const QString &Path, QImageReader &Reader) {
     QImage Image;
     if (!Reader.read(&Image)) {
         Fail(Path, Reader.errorString());
@@ -96,23 +91,20 @@ void ConvertImage(const QString &Path, QImageReader &Reader)
 }
 
 // The PNG loader goes by the file's content.
-void ConvertPng(const QString &Path)
-{
+void ConvertPng(const QString &Path) {
     QImageReader Reader(Path);
     Reader.setDecideFormatFromContent(true);
     ConvertImage(Path, Reader);
 }
 
 // The XPM loader is chosen by the file's extension.
-void ConvertXpm(const QString &Path)
-{
+void ConvertXpm(const QString &Path) {
     QImageReader Reader(Path, "xpm");
     Reader.setAutoDetectImageFormat(false);
     ConvertImage(Path, Reader);
 }
 
-void ConvertFilesOfType(const QString &Extension)
-{
+void ConvertFilesOfType(const QString &Extension) {
     const QString Type = Extension.toLower();
     if (Type != u"png" && Type != u"xpm")
         return;
@@ -136,8 +128,7 @@ void ConvertFilesOfType(const QString &Extension)
     }
 }
 
-void ConvertFolder()
-{
+void ConvertFolder() {
     Print(QStringLiteral("Starting to convert PNG images."));
     Print();
     ConvertFilesOfType(QStringLiteral("png"));
@@ -154,8 +145,7 @@ void ConvertFolder()
     Print();
 }
 
-void ConvertAllFolders()
-{
+void ConvertAllFolders() {
     for (const QString &Folder : FolderList) {
         CurrentFolder = Folder.endsWith(u'/') ? Folder : Folder + u'/';
         ConvertFolder();
@@ -164,8 +154,7 @@ void ConvertAllFolders()
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     // Images are drawn off-screen; the program never shows a window.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication App(argc, argv);

@@ -10,19 +10,19 @@
 
 namespace {
 
-QCollator NameCollator()
-{
+QCollator NameCollator() {
     QCollator Collator{QLocale::system()};
     Collator.setCaseSensitivity(Qt::CaseInsensitive);
     return Collator;
 }
 
-bool IsBlank(QChar C) { return C.unicode() <= u' '; }
+bool IsBlank(QChar C) {
+    return C.unicode() <= u' ';
+}
 
 // Comma text: items separated by commas, blanks or control characters; an item in double
 // quotes may hold any of them, with "" standing for one quote; a final comma adds an empty item.
-QStringList SplitCommaText(const QString &Text)
-{
+QStringList SplitCommaText(const QString &Text) {
     QStringList Items;
     qsizetype P = 0;
     const qsizetype End = Text.size();
@@ -63,8 +63,7 @@ QStringList SplitCommaText(const QString &Text)
     return Items;
 }
 
-QString JoinCommaText(const QStringList &Items)
-{
+QString JoinCommaText(const QStringList &Items) {
     if (Items.size() == 1 && Items[0].isEmpty())
         return QStringLiteral("\"\"");
     QStringList Parts;
@@ -78,8 +77,7 @@ QString JoinCommaText(const QStringList &Items)
 
 } // namespace
 
-QList<TFolderEntry> ListFolder(const QString &Folder)
-{
+QList<TFolderEntry> ListFolder(const QString &Folder) {
     QList<TFolderEntry> Entries;
     const QFileInfoList Infos = QDir(Folder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
@@ -95,8 +93,7 @@ QList<TFolderEntry> ListFolder(const QString &Folder)
     return Entries;
 }
 
-void SortByName(QList<TFolderEntry> &Entries)
-{
+void SortByName(QList<TFolderEntry> &Entries) {
     const QCollator Collator = NameCollator();
     std::sort(Entries.begin(), Entries.end(), [&](const TFolderEntry &A, const TFolderEntry &B) {
         const int Order = Collator.compare(A.Name, B.Name);
@@ -108,12 +105,9 @@ void SortByName(QList<TFolderEntry> &Entries)
 }
 
 TFileMask::TFileMask(const QString &Mask)
-    : FPattern(Mask == u"*.*" ? QStringLiteral("*") : Mask.toCaseFolded())
-{
-}
+    : FPattern(Mask == u"*.*" ? QStringLiteral("*") : Mask.toCaseFolded()) {}
 
-bool TFileMask::Matches(const QString &Name) const
-{
+bool TFileMask::Matches(const QString &Name) const {
     // Greedy match that backs up to the last "*" on a mismatch.
     const QString Text = Name.toCaseFolded();
     qsizetype P = 0, T = 0, StarP = -1, StarT = 0;
@@ -138,20 +132,22 @@ bool TFileMask::Matches(const QString &Name) const
 
 TTreeScanner::TTreeScanner(QObject *AOwner) : QObject(AOwner) {}
 
-QString TTreeScanner::FileMask() const { return FMasks.isEmpty() ? QString() : FMasks.first(); }
+QString TTreeScanner::FileMask() const {
+    return FMasks.isEmpty() ? QString() : FMasks.first();
+}
 
-void TTreeScanner::SetFileMask(const QString &Value)
-{
+void TTreeScanner::SetFileMask(const QString &Value) {
     if (FSearchInProgress)
         return;
     FMasks.clear();
     AddMask(Value);
 }
 
-QString TTreeScanner::FileMaskCommaText() const { return JoinCommaText(FMasks); }
+QString TTreeScanner::FileMaskCommaText() const {
+    return JoinCommaText(FMasks);
+}
 
-void TTreeScanner::SetFileMaskCommaText(const QString &Value)
-{
+void TTreeScanner::SetFileMaskCommaText(const QString &Value) {
     if (FSearchInProgress)
         return;
     FMasks.clear();
@@ -159,25 +155,22 @@ void TTreeScanner::SetFileMaskCommaText(const QString &Value)
         AddMask(Mask);
 }
 
-void TTreeScanner::AddMask(const QString &Mask)
-{
+void TTreeScanner::AddMask(const QString &Mask) {
     const QCollator Collator = NameCollator();
-    const auto At = std::lower_bound(FMasks.begin(), FMasks.end(), Mask, [&](const QString &A, const QString &B) {
-        return Collator.compare(A, B) < 0;
-    });
+    const auto At =
+        std::lower_bound(FMasks.begin(), FMasks.end(), Mask,
+                         [&](const QString &A, const QString &B) { return Collator.compare(A, B) < 0; });
     if (At == FMasks.end() || Collator.compare(*At, Mask) != 0)
         FMasks.insert(At, Mask);
 }
 
-void TTreeScanner::Fire(const TNotifyEvent &Event)
-{
+void TTreeScanner::Fire(const TNotifyEvent &Event) {
     // A copy, so that a handler may reassign its own event.
     if (const TNotifyEvent Handler = Event)
         Handler(this);
 }
 
-void TTreeScanner::StartSearch()
-{
+void TTreeScanner::StartSearch() {
     FSearchInProgress = true;
     FFileFound.clear();
     FFileSize = 0;
@@ -199,8 +192,7 @@ void TTreeScanner::StartSearch()
     Fire(OnSearchDone);
 }
 
-void TTreeScanner::ScanFolder(const QString &Folder)
-{
+void TTreeScanner::ScanFolder(const QString &Folder) {
     // Keep the application responsive during long walks.
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();

@@ -35,17 +35,17 @@ void SortByName(QList<TFolderEntry> &Entries);
 // A file-search mask: "*" stands for any run of characters, "?" for one, letters match
 // regardless of case, and "*.*" matches every name, with or without a dot.
 class TFileMask {
-public:
+  public:
     explicit TFileMask(const QString &Mask);
     bool Matches(const QString &Name) const;
 
-private:
+  private:
     QString FPattern;
 };
 
 class TTreeScanner : public QObject {
     Q_OBJECT
-public:
+  public:
     // An owned walker is freed with its owner.
     explicit TTreeScanner(QObject *AOwner = nullptr);
 
@@ -84,7 +84,7 @@ public:
     // handler ends the search and reaches the caller; OnSearchDone is then not fired.
     void StartSearch();
 
-private:
+  private:
     void ScanFolder(const QString &Folder);
     void AddMask(const QString &Mask);
     void Fire(const TNotifyEvent &Event);

@@ -11,7 +11,9 @@
 #include <csignal>
 #include <sys/resource.h>
 
-inline void PrintTo(const QString &Text, std::ostream *Out) { *Out << '"' << Text.toStdString() << '"'; }
+inline void PrintTo(const QString &Text, std::ostream *Out) {
+    *Out << '"' << Text.toStdString() << '"';
+}
 
 namespace {
 
@@ -23,39 +25,35 @@ struct RunResult {
 };
 
 class PixmorphTest : public ::testing::Test {
-protected:
+  protected:
     // The working folder as the program sees it (links resolved).
     QString Root() const { return QDir(Dir.path()).canonicalPath() + u'/'; }
 
     void MakeFolder(const QString &Rel) { ASSERT_TRUE(QDir().mkpath(Root() + Rel)); }
-    void MakeFile(const QString &Rel, const QByteArray &Data)
-    {
+    void MakeFile(const QString &Rel, const QByteArray &Data) {
         QFile F(Root() + Rel);
         ASSERT_TRUE(F.open(QIODevice::WriteOnly)) << Rel.toStdString();
         F.write(Data);
     }
     // A w x 2 image: top row transparent, bottom row red.
-    void MakeImage(const QString &Rel, int Width = 3, const char *Format = "PNG")
-    {
+    void MakeImage(const QString &Rel, int Width = 3, const char *Format = "PNG") {
         QImage Image(Width, 2, QImage::Format_ARGB32);
         Image.fill(Qt::transparent);
         for (int X = 0; X < Width; ++X)
             Image.setPixelColor(X, 1, Red);
         ASSERT_TRUE(Image.save(Root() + Rel, Format)) << Rel.toStdString();
     }
-    QByteArray Contents(const QString &Rel)
-    {
+    QByteArray Contents(const QString &Rel) {
         QFile F(Root() + Rel);
         return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
     }
-    QStringList FilesIn(const QString &Rel)
-    {
-        return QDir(Root() + Rel).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList FilesIn(const QString &Rel) {
+        return QDir(Root() + Rel)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     // FileSizeLimit > 0 makes every write beyond that many bytes fail in the program.
-    RunResult Run(rlim_t FileSizeLimit = 0)
-    {
+    RunResult Run(rlim_t FileSizeLimit = 0) {
         QProcess Process;
         if (FileSizeLimit > 0)
             Process.setChildProcessModifier([FileSizeLimit] {
@@ -78,7 +76,8 @@ protected:
         Result.ExitCode = Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1;
         const QString Out = QString::fromUtf8(Process.readAllStandardOutput());
         EXPECT_TRUE(Out.endsWith("\r\n"));
-        EXPECT_FALSE(Out.contains(QRegularExpression("[^\r]\n")) || Out.startsWith('\n')) << "every line ends in CR LF";
+        EXPECT_FALSE(Out.contains(QRegularExpression("[^\r]\n")) || Out.startsWith('\n'))
+            << "every line ends in CR LF";
         Result.Lines = Out.split("\r\n");
         Result.Lines.removeLast();
         return Result;
@@ -86,19 +85,18 @@ protected:
 
     // The lines of one folder, given the "Converting"/"ERROR" lines of each block
     // (an empty block prints the "No ... images" line).
-    static QStringList FolderLines(const QStringList &Png, const QStringList &Xpm)
-    {
+    static QStringList FolderLines(const QStringList &Png, const QStringList &Xpm) {
         QStringList Lines{"Starting to convert PNG images.", ""};
         Lines << (Png.isEmpty() ? QStringList{"No PNG images to convert."} : Png);
-        Lines << QStringList{"", "Done converting PNG images.", "", "", "Starting to convert XPM images.", ""};
+        Lines << QStringList{"", "Done converting PNG images.",     "",
+                             "", "Starting to convert XPM images.", ""};
         Lines << (Xpm.isEmpty() ? QStringList{"No XPM images to convert."} : Xpm);
         Lines << QStringList{"", "Done converting XPM images.", "", ""};
         return Lines;
     }
 
     // Checks that Rel + ".bmp" is a 24-bit BMP of the test image drawn onto white.
-    void ExpectCopy(const QString &Rel, int Width = 3)
-    {
+    void ExpectCopy(const QString &Rel, int Width = 3) {
         SCOPED_TRACE(Rel.toStdString());
         const QByteArray Data = Contents(Rel + ".bmp");
         ASSERT_GE(Data.size(), 30);
@@ -114,20 +112,17 @@ protected:
     QTemporaryDir Dir;
 };
 
-TEST_F(PixmorphTest, EmptyFolderPrintsTheFixedLinesAndCountsNothing)
-{
+TEST_F(PixmorphTest, EmptyFolderPrintsTheFixedLinesAndCountsNothing) {
     const RunResult Result = Run();
     EXPECT_EQ(Result.ExitCode, 0);
     ASSERT_GE(Result.Lines.size(), 2);
     EXPECT_EQ(Result.Lines[0], "Pixmorph");
     EXPECT_FALSE(Result.Lines[1].isEmpty()) << "second banner line";
-    EXPECT_EQ(Result.Lines.mid(2),
-              FolderLines({}, {}) + QStringList{"Converted 0 images to BMP format."});
+    EXPECT_EQ(Result.Lines.mid(2), FolderLines({}, {}) + QStringList{"Converted 0 images to BMP format."});
     EXPECT_TRUE(FilesIn("").isEmpty());
 }
 
-TEST_F(PixmorphTest, ConvertsEveryPngAndXpmOfTheTreeAndReportsTheBadOne)
-{
+TEST_F(PixmorphTest, ConvertsEveryPngAndXpmOfTheTreeAndReportsTheBadOne) {
     MakeImage("b.png");
     MakeImage("a.png");
     MakeImage("A.png", 4); // differs from a.png only by case: a file of its own
@@ -157,17 +152,18 @@ TEST_F(PixmorphTest, ConvertsEveryPngAndXpmOfTheTreeAndReportsTheBadOne)
     Expected << "Converted 8 images to BMP format.";
     EXPECT_EQ(Result.Lines.mid(2), Expected);
 
-    for (const char *Image : {"a.png", "b.png", "UP.PNG", ".hidden.png", "pic.xpm", "sub/c.png", "sub/deeper/D.XPM"})
+    for (const char *Image :
+         {"a.png", "b.png", "UP.PNG", ".hidden.png", "pic.xpm", "sub/c.png", "sub/deeper/D.XPM"})
         ExpectCopy(Image);
     ExpectCopy("A.png", 4);
-    EXPECT_EQ(FilesIn(""), QStringList({".hid", ".hidden.png", ".hidden.png.bmp", "A.png", "A.png.bmp", "UP.PNG",
-                                        "UP.PNG.bmp", "a.png", "a.png.bmp", "b.png", "b.png.bmp", "broken.png",
-                                        "notes.txt", "old.png.bmp", "pic.xpm", "pic.xpm.bmp", "sub"}));
+    EXPECT_EQ(FilesIn(""),
+              QStringList({".hid", ".hidden.png", ".hidden.png.bmp", "A.png", "A.png.bmp", "UP.PNG",
+                           "UP.PNG.bmp", "a.png", "a.png.bmp", "b.png", "b.png.bmp", "broken.png",
+                           "notes.txt", "old.png.bmp", "pic.xpm", "pic.xpm.bmp", "sub"}));
     EXPECT_EQ(FilesIn(".hid"), QStringList({"e.png"})) << "a hidden folder is not walked";
 }
 
-TEST_F(PixmorphTest, FailedImagesLoseNothingAndTheOthersAreStillConverted)
-{
+TEST_F(PixmorphTest, FailedImagesLoseNothingAndTheOthersAreStillConverted) {
     QByteArray Truncated;
     {
         MakeImage("whole.png", 64);
@@ -199,8 +195,7 @@ TEST_F(PixmorphTest, FailedImagesLoseNothingAndTheOthersAreStillConverted)
         << "no half-written or temporary files";
 }
 
-TEST_F(PixmorphTest, SaveThatFailsMidwayKeepsTheEarlierCopy)
-{
+TEST_F(PixmorphTest, SaveThatFailsMidwayKeepsTheEarlierCopy) {
     MakeImage("big.png", 200); // its copy is far larger than the limit below
     MakeFile("big.png.bmp", "earlier copy");
     MakeImage("small.png", 1);
@@ -215,8 +210,7 @@ TEST_F(PixmorphTest, SaveThatFailsMidwayKeepsTheEarlierCopy)
         << "no temporary file stays behind";
 }
 
-TEST_F(PixmorphTest, EveryRunConvertsAgainAndReplacesTheCopies)
-{
+TEST_F(PixmorphTest, EveryRunConvertsAgainAndReplacesTheCopies) {
     MakeImage("a.png");
     MakeImage("b.xpm", 3, "XPM");
     const RunResult First = Run();

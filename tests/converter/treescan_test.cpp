@@ -10,26 +10,26 @@
 #include <sys/stat.h>
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString &Text, std::ostream *Out) { *Out << '"' << Text.toStdString() << '"'; }
+inline void PrintTo(const QString &Text, std::ostream *Out) {
+    *Out << '"' << Text.toStdString() << '"';
+}
 
 namespace {
 
 // A scratch folder tree; paths in the logs are relative to its root.
 class TreeScanTest : public ::testing::Test {
-protected:
+  protected:
     QString Root() const { return Dir.path() + u'/'; }
 
     void MakeFolder(const QString &Rel) { ASSERT_TRUE(QDir().mkpath(Root() + Rel)); }
-    void MakeFile(const QString &Rel, const QByteArray &Data = "x")
-    {
+    void MakeFile(const QString &Rel, const QByteArray &Data = "x") {
         QFile F(Root() + Rel);
         ASSERT_TRUE(F.open(QIODevice::WriteOnly)) << Rel.toStdString();
         F.write(Data);
     }
 
     // Wires every event of the walker into one log of "<event> <relative path>" lines.
-    void Record(TTreeScanner &Scanner)
-    {
+    void Record(TTreeScanner &Scanner) {
         auto Rel = [this, &Scanner] { return QString(Scanner.FileFound()).remove(0, Root().size()); };
         Scanner.OnDirectoryFound = [&, Rel](QObject *) {
             EXPECT_EQ(Scanner.FileSize(), 0);
@@ -41,10 +41,11 @@ protected:
     }
 
     // Runs a search from the root and returns the reported files, relative, in order.
-    QStringList FilesFound(TTreeScanner &Scanner)
-    {
+    QStringList FilesFound(TTreeScanner &Scanner) {
         QStringList Files;
-        Scanner.OnFileFound = [&](QObject *) { Files << QString(Scanner.FileFound()).remove(0, Root().size()); };
+        Scanner.OnFileFound = [&](QObject *) {
+            Files << QString(Scanner.FileFound()).remove(0, Root().size());
+        };
         Scanner.SetInitialDirectory(Root());
         Scanner.StartSearch();
         return Files;
@@ -54,8 +55,7 @@ protected:
     QStringList Log;
 };
 
-TEST_F(TreeScanTest, WalksInPreOrderWithFoldersAndFilesInNameOrder)
-{
+TEST_F(TreeScanTest, WalksInPreOrderWithFoldersAndFilesInNameOrder) {
     MakeFolder("b");
     MakeFolder("A/sub");
     MakeFolder("c");
@@ -73,16 +73,15 @@ TEST_F(TreeScanTest, WalksInPreOrderWithFoldersAndFilesInNameOrder)
     Scanner.StartSearch();
 
     const QStringList Expected = {
-        "dir ",      "file top.txt", "dir A/",      "file A/X.txt", "file A/Y.txt",
-        "file A/y.txt", "dir A/sub/", "file A/sub/z.txt", "done A/sub/z.txt", "done A/sub/z.txt",
-        "dir b/",    "done b/",      "dir c/",      "done c/",      "done c/",
+        "dir ",         "file top.txt", "dir A/",           "file A/X.txt",     "file A/Y.txt",
+        "file A/y.txt", "dir A/sub/",   "file A/sub/z.txt", "done A/sub/z.txt", "done A/sub/z.txt",
+        "dir b/",       "done b/",      "dir c/",           "done c/",          "done c/",
         "search done"};
     EXPECT_EQ(Log, Expected);
     EXPECT_FALSE(Scanner.SearchInProgress());
 }
 
-TEST_F(TreeScanTest, PumpsTheMessageQueueOnEntryToEveryFolder)
-{
+TEST_F(TreeScanTest, PumpsTheMessageQueueOnEntryToEveryFolder) {
     MakeFolder("a");
     MakeFolder("b");
     TTreeScanner Scanner;
@@ -96,8 +95,8 @@ TEST_F(TreeScanTest, PumpsTheMessageQueueOnEntryToEveryFolder)
     };
     Scanner.SetInitialDirectory(Root());
     Scanner.StartSearch();
-    EXPECT_EQ(Log, QStringList({"dir ", "pumped", "dir a/", "done a/", "pumped", "dir b/", "done b/", "done b/",
-                                "search done"}));
+    EXPECT_EQ(Log, QStringList({"dir ", "pumped", "dir a/", "done a/", "pumped", "dir b/", "done b/",
+                                "done b/", "search done"}));
     QCoreApplication::processEvents(); // the last folder's message, not pumped by the walk
 }
 
@@ -108,8 +107,7 @@ struct MaskCase {
     QStringList Files;
 };
 
-TEST_F(TreeScanTest, MasksAreSortedUniqueAndMatchRegardlessOfCase)
-{
+TEST_F(TreeScanTest, MasksAreSortedUniqueAndMatchRegardlessOfCase) {
     for (const char *Name : {"a.txt", "B.TxT", "ab.txt", "my file1", "x.dat", "noext", "q\"uote", "a,b"})
         MakeFile(Name);
 
@@ -141,8 +139,7 @@ TEST_F(TreeScanTest, MasksAreSortedUniqueAndMatchRegardlessOfCase)
     EXPECT_TRUE(FilesFound(Scanner).isEmpty());
 }
 
-TEST_F(TreeScanTest, HiddenAndSystemEntriesFollowTheirOwnRules)
-{
+TEST_F(TreeScanTest, HiddenAndSystemEntriesFollowTheirOwnRules) {
     MakeFolder(".hid");
     MakeFolder("real");
     MakeFile(".hid/in-hidden.txt");
@@ -172,8 +169,7 @@ TEST_F(TreeScanTest, HiddenAndSystemEntriesFollowTheirOwnRules)
     }
 }
 
-TEST_F(TreeScanTest, FileSizeIsTheLowThirtyTwoBitsOfTheSize)
-{
+TEST_F(TreeScanTest, FileSizeIsTheLowThirtyTwoBitsOfTheSize) {
     QFile Big(Root() + "big.dat");
     ASSERT_TRUE(Big.open(QIODevice::WriteOnly));
     if (!Big.resize(5'000'000'000LL))
@@ -191,8 +187,7 @@ TEST_F(TreeScanTest, FileSizeIsTheLowThirtyTwoBitsOfTheSize)
     EXPECT_EQ(Sizes, QList<qint32>({705'032'704, 5}));
 }
 
-TEST_F(TreeScanTest, StartFolderGetsOneFinalSlash)
-{
+TEST_F(TreeScanTest, StartFolderGetsOneFinalSlash) {
     MakeFolder("start/sub");
     const QString Start = Root() + "start";
 
@@ -216,8 +211,7 @@ TEST_F(TreeScanTest, StartFolderGetsOneFinalSlash)
     EXPECT_EQ(Here.InitialDirectory(), QDir(Start).canonicalPath() + u'/');
 }
 
-TEST_F(TreeScanTest, MissingStartFolderIsReportedAndNothingElse)
-{
+TEST_F(TreeScanTest, MissingStartFolderIsReportedAndNothingElse) {
     TTreeScanner Scanner;
     Record(Scanner);
     Scanner.SetFileMask("*");
@@ -226,8 +220,7 @@ TEST_F(TreeScanTest, MissingStartFolderIsReportedAndNothingElse)
     EXPECT_EQ(Log, QStringList({"dir missing/", "done missing/", "search done"}));
 }
 
-TEST_F(TreeScanTest, RecursiveOffKeepsToTheStartFolder)
-{
+TEST_F(TreeScanTest, RecursiveOffKeepsToTheStartFolder) {
     MakeFolder("a/deep");
     MakeFolder("b");
     MakeFile("f.txt");
@@ -252,8 +245,7 @@ TEST_F(TreeScanTest, RecursiveOffKeepsToTheStartFolder)
     EXPECT_EQ(Log, QStringList({"dir ", "file", "dir a/", "dir b/", "done b/", "search done"}));
 }
 
-TEST_F(TreeScanTest, MasksCannotChangeDuringASearch)
-{
+TEST_F(TreeScanTest, MasksCannotChangeDuringASearch) {
     MakeFolder("a");
     MakeFile("a/one.txt");
     MakeFile("a/two.dat");
@@ -269,8 +261,7 @@ TEST_F(TreeScanTest, MasksCannotChangeDuringASearch)
     EXPECT_EQ(Scanner.FileMask(), "*.txt");
 }
 
-TEST_F(TreeScanTest, HandlerExceptionEndsTheSearchAndLeavesTheWalkerUsable)
-{
+TEST_F(TreeScanTest, HandlerExceptionEndsTheSearchAndLeavesTheWalkerUsable) {
     MakeFolder("a");
     MakeFolder("b");
 

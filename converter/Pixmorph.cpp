@@ -68,9 +68,9 @@ void ConvertImage(const QString &Path, QImageReader &Reader) {
         QPainter Painter(&Copy);
         Painter.drawImage(0, 0, Image);
     }
-    // Encoded in memory first: the file is then written in one piece and every write is
-    // checked before the temporary file replaces the copy (the BMP writer does not report
-    // errors of its device).
+    // Encoded in memory, then written unbuffered in one piece, so that a failed write is seen
+    // before the temporary file replaces the copy: a buffered save file lets a failed flush
+    // (a full disk) through to the rename, and the BMP writer ignores write errors.
     QByteArray Data;
     QBuffer Buffer(&Data);
     Buffer.open(QIODevice::WriteOnly);

@@ -1,0 +1,212 @@
+// The download tool's stand-in: the period argument, then the program itself on small
+// archives, alone and run by the main window's download step.
+#include "platform/core/Process.h"
+#include "standins/download/TarselDownload.h"
+#include "tests/runner/MainWindowFixture.h"
+
+#include <QFile>
+
+namespace {
+
+const QString kTool = QStringLiteral(QV_TARSEL_DOWNLOAD);
+
+QDateTime Utc(int year, int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(year, 1, 1).addDays(day - 1), QTime(hour, minute), Qt::UTC);
+}
+
+QString Hours(const std::vector<QDateTime> &hours)
+{
+    QStringList out;
+    for (const QDateTime &h : hours)
+        out.append(QString::asprintf("%d/%d/%02d", h.date().year(), h.date().dayOfYear(), h.time().hour()));
+    return out.join(u' ');
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST(TarselPeriod, HoursOfEachArgumentForm)
+{
+    const QDateTime now = Utc(2024, 123, 13, 27);
+    const struct {
+        const char *argument;
+        const char *hours;
+    } cases[] = {
+        {"LAST 3", "2024/123/10 2024/123/11 2024/123/12"},
+        {"LAST 1", "2024/123/12"},
+        {"PERIOD 2024 123 05 2024 123 07", "2024/123/05 2024/123/06 2024/123/07"},
+        {"PERIOD 2024 123 5 2024 123 7", "2024/123/05 2024/123/06 2024/123/07"},
+        {"PERIOD 2024 123 05 2024 123 05", "2024/123/05"},
+        {"PERIOD 2024 366 22 2025 1 01", "2024/366/22 2024/366/23 2025/1/00 2025/1/01"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Hours(tarsel::PeriodHours(QString(c.argument).split(u' '), now)), c.hours) << c.argument;
+
+    const std::vector<QDateTime> day = tarsel::PeriodHours({"LASTDAY"}, now);
+    ASSERT_EQ(day.size(), 24u);
+    EXPECT_EQ(day.front(), Utc(2024, 122, 13));
+    EXPECT_EQ(day.back(), Utc(2024, 123, 12));
+    EXPECT_EQ(Hours(tarsel::PeriodHours({"LAST", "2"}, Utc(2025, 1, 0, 30))), "2024/366/22 2024/366/23");
+}
+
+TEST(TarselPeriod, BadArgumentsAreRefusedWithTheReason)
+{
+    const char *bad[] = {
+        "",
+        "LAST",
+        "LAST 0",
+        "LAST -1",
+        "LAST x",
+        "last 3",
+        "LASTDAY 3",
+        "PERIOD 2024 123 05",
+        "PERIOD 2024 123 05 2024 123 24",
+        "PERIOD 2023 366 00 2023 366 01",
+        "PERIOD 2024 0x7B 05 2024 124 00",
+        "PERIOD 2024 124 00 2024 123 23",
+    };
+    for (const char *argument : bad) {
+        try {
+            tarsel::PeriodHours(QString(argument).split(u' ', Qt::SkipEmptyParts), Utc(2024, 123, 13));
+            ADD_FAILURE() << "accepted \"" << argument << '"';
+        } catch (const tarsel::DownloadError &e) {
+            EXPECT_NE(std::string(e.what()).find("bad period argument"), std::string::npos) << e.what();
+        }
+    }
+}
+
+class TarselTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        WriteConfig("PRN120");
+        AddHour(120, Utc(2024, 123, 5), "hour five\r\n");
+        AddHour(120, Utc(2024, 123, 7), "hour seven\r\n");
+        AddHour(122, Utc(2024, 123, 6), "other GEO\r\n");
+        AddHour(120, Utc(2024, 123, 8), ""); // an empty file holds no messages
+    }
+    void WriteConfig(const QByteArray &prn) { WriteFile(WorkPath("Tarsel_download.cfg"), "192.0.2.10\r\n" + prn + "\r\n0\r\n"); }
+    void AddHour(int prn, const QDateTime &hour, const QByteArray &text, const QString &archive = "archive")
+    {
+        WriteFile(WorkPath(archive + "/" + tarsel::ArchivePath(prn, hour)), text);
+    }
+    // Runs the program in the working folder; returns its console output.
+    QByteArray RunTool(const QStringList &arguments)
+    {
+        qv::ChildProcess tool;
+        tool.Start(kTool, arguments);
+        QByteArray output;
+        tool.ReadPieces({}, [&](const QByteArray &piece) { output += piece; });
+        tool.Finish();
+        return output;
+    }
+    QByteArray List() const { return ReadAll(WorkPath("downloaded.lst")); }
+};
+
+TEST_F(TarselTest, CopiesAndListsTheHourFilesOfThePeriod)
+{
+    const QByteArray output = RunTool({"PERIOD", "2024", "123", "04", "2024", "123", "08"});
+    EXPECT_EQ(List(), "PRN120_2024_123_05.ems\r\nPRN120_2024_123_07.ems\r\n");
+    EXPECT_EQ(ReadAll(WorkPath("PRN120_2024_123_05.ems")), "hour five\r\n");
+    EXPECT_EQ(ReadAll(WorkPath("PRN120_2024_123_07.ems")), "hour seven\r\n");
+    EXPECT_FALSE(QFile::exists(WorkPath("PRN120_2024_123_08.ems")));
+    EXPECT_TRUE(output.contains("2024 123 05 PRN120_2024_123_05.ems\n")) << output.toStdString();
+    EXPECT_TRUE(output.contains("2024 123 06 no messages\n")) << output.toStdString();
+    EXPECT_FALSE(output.contains("ERROR:")) << output.toStdString();
+}
+
+TEST_F(TarselTest, ServesTheArchiveFolderOfItsSettings)
+{
+    AddHour(120, Utc(2024, 123, 6), "elsewhere\r\n", "other archive");
+    WriteFile(WorkPath("Tarsel_download.ini"), "ArchiveFolder=other archive\n");
+    RunTool({"PERIOD 2024 123 05 2024 123 07"});
+    EXPECT_EQ(List(), "PRN120_2024_123_06.ems\r\n");
+    EXPECT_EQ(ReadAll(WorkPath("PRN120_2024_123_06.ems")), "elsewhere\r\n");
+}
+
+TEST_F(TarselTest, LastHoursEndBeforeTheCurrentUtcHour)
+{
+    // Retried once should the hour turn while the program runs.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const std::vector<QDateTime> last2 = tarsel::PeriodHours({"LAST", "2"}, now);
+        AddHour(120, last2[0], "earlier hour\r\n");
+        AddHour(120, last2[1], "last hour\r\n");
+        AddHour(120, last2[1].addSecs(3600), "current hour\r\n");
+        RunTool({"LAST", "2"});
+        if (QDateTime::currentDateTimeUtc().time().hour() != now.time().hour())
+            continue;
+        EXPECT_EQ(List(), (tarsel::DownloadedName(120, last2[0]) + "\r\n" + tarsel::DownloadedName(120, last2[1]) + "\r\n")
+                              .toLatin1());
+        return;
+    }
+}
+
+TEST_F(TarselTest, FailuresWriteTheReasonAsTheListsFirstLine)
+{
+    const struct {
+        const char *name;
+        QByteArray prn; // line 2 of the configuration; empty: no configuration file
+        QStringList arguments;
+        const char *reason;
+    } cases[] = {
+        {"bad argument", "PRN120", {"LAST", "zero"}, "bad period argument \"LAST zero\""},
+        {"unknown GEO PRN", "PRN999", {"PERIOD 2024 123 05 2024 123 07"}, "unknown GEO PRN \"PRN999\""},
+        {"no GEO PRN", "", {"PERIOD 2024 123 05 2024 123 07"}, "unknown GEO PRN \"\""},
+        {"no messages", "PRN120", {"PERIOD 2024 123 09 2024 123 23"}, "no messages of PRN120"},
+        {"only empty files", "PRN120", {"PERIOD 2024 123 08 2024 123 08"}, "no messages of PRN120"},
+        {"no messages of this GEO", "PRN124", {"PERIOD 2024 123 05 2024 123 07"}, "no messages of PRN124"},
+    };
+    for (const auto &c : cases) {
+        WriteConfig(c.prn);
+        const QByteArray output = RunTool(c.arguments);
+        const QByteArray list = List();
+        EXPECT_TRUE(list.startsWith("ERROR: ")) << c.name << ": " << list.toStdString();
+        EXPECT_TRUE(list.contains(c.reason)) << c.name << ": " << list.toStdString();
+        EXPECT_EQ(list.count("\r\n"), 1) << c.name;
+        EXPECT_TRUE(output.contains("download failed")) << c.name << ": " << output.toStdString();
+    }
+    QFile::remove(WorkPath("Tarsel_download.cfg"));
+    RunTool({"LASTDAY"});
+    EXPECT_TRUE(List().startsWith("ERROR: cannot read Tarsel_download.cfg")) << List().toStdString();
+}
+
+TEST_F(TarselTest, DownloadStepRunsTheToolAndItsListDecidesTheRun)
+{
+    ASSERT_TRUE(QFile::link(kTool, WorkPath("Tarsel_download")));
+    form_->PRNComboBox->SetText("PRN120");
+    form_->Period->SetChecked(true);
+    const char *period[] = {"2024", "123", "05", "2024", "123", "07"};
+    qv::ComboBox *fields[] = {form_->Y0, form_->D0, form_->HH0, form_->Y1, form_->D1, form_->HH1};
+    for (int i = 0; i < 6; ++i)
+        fields[i]->SetText(period[i]);
+
+    form_->WriteDownloadConfig();
+    form_->RunDownload();
+    EXPECT_FALSE(form_->DownloadFailed());
+    EXPECT_FALSE(form_->ErrorFound());
+    EXPECT_EQ(List(), "PRN120_2024_123_05.ems\r\nPRN120_2024_123_07.ems\r\n");
+    EXPECT_TRUE(Added().contains("Tarsel_download: 2024 123 07 PRN120_2024_123_07.ems")) << Added().join("|").toStdString();
+    EXPECT_EQ(Added().last(), "");
+
+    form_->PRNComboBox->SetText("PRN131");
+    form_->WriteDownloadConfig();
+    form_->RunDownload();
+    EXPECT_TRUE(form_->DownloadFailed());
+    EXPECT_TRUE(Added().last().startsWith("ERROR: no messages of PRN131")) << Added().last().toStdString();
+}

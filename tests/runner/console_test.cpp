@@ -3,6 +3,7 @@
 #include "shell/ThreadConsole.h"
 #include "tests/runner/MainWindowFixture.h"
 
+#include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -146,4 +147,26 @@ TEST_F(RunChildTest, RunControlsAreDisabledWhileTheChildRunsAndEnabledAfter)
         EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_TRUE(form_->MnuAnalysis->menuAction()->isEnabled());
     EXPECT_TRUE(form_->BtnUDRE->isEnabled());
+}
+
+TEST_F(RunChildTest, ClosingTheMainWindowDuringARunSavesAtOnceAndTheRunGoesOn)
+{
+    QFile settings(WorkPath("frmwrk.cnf"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("2\r\n120\r\n2006\r\n5\r\n121\r\n2006\r\n0\r\n");
+    settings.close();
+    qv::Form::SetMainForm(form_);
+    form_->show();
+    ASSERT_TRUE(QFile::remove(WorkPath("frmwrk.cnf")));
+    const int before = form_->Status->Lines().Count();
+    bool savedAtClose = false;
+    QTimer::singleShot(0, [&] {
+        form_->close();
+        savedAtClose = QFile::exists(WorkPath("frmwrk.cnf"));
+    });
+    form_->RunChild(kHelper, {"sleep:100", "out:after the close\\n"});
+    qv::Form::SetMainForm(nullptr);
+    EXPECT_TRUE(savedAtClose);
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(form_->Status->Lines().Strings().mid(before), (QStringList{"after the close", "", ""}));
 }

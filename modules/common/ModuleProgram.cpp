@@ -14,8 +14,8 @@ namespace {
 // output pipe; the console of a module carries only its own lines.
 void DropQtMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
-// Pass 1: counts the listed files, makes sure each one opens and takes the mask from the
-// first type 1 line of the run. Returns the listed-file count.
+} // namespace
+
 int CountFilesAndFindMask(std::string_view list, PrnMask &mask, int &damaged)
 {
     int listed = 0;
@@ -45,7 +45,16 @@ int CountFilesAndFindMask(std::string_view list, PrnMask &mask, int &damaged)
     return listed;
 }
 
-} // namespace
+std::unique_ptr<QApplication> StartModuleApplication(int &argc, char **argv)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    if (QCoreApplication::instance())
+        return nullptr;
+    // The charts are drawn off-screen; no window is ever shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(DropQtMessages);
+    return std::make_unique<QApplication>(argc, argv);
+}
 
 void Console::Line(std::string_view text)
 {
@@ -78,18 +87,12 @@ int RunModule(int argc, char **argv, const ModuleProgram &program, std::FILE *ou
 {
     if (argc > 1)
         return 0;
-    std::signal(SIGPIPE, SIG_IGN);
     Console console(out);
     const std::string &name = program.name;
     int appArgc = argc;
     std::unique_ptr<QApplication> app;
     try {
-        // The charts are drawn off-screen; no window is ever shown.
-        if (!QCoreApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            qInstallMessageHandler(DropQtMessages);
-            app = std::make_unique<QApplication>(appArgc, argv);
-        }
+        app = StartModuleApplication(appArgc, argv);
 
         const std::string list = ReadWholeFile("downloaded.lst");
         console.Line(" ");

@@ -12,8 +12,11 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+class QApplication;
 
 namespace qv::modules {
 
@@ -51,6 +54,18 @@ bool IsErrorLine(std::string_view line);
 
 // A PRN with three digits ("%.3d"): 7 gives "007".
 std::string Prn3(int prn);
+
+// Pass 1 over the text of downloaded.lst: counts the listed files (every line but the
+// error lines), makes sure each one opens (FileError otherwise) and takes the mask from
+// the first type 1 line of the run; type 1 lines passed over for damaged text are added
+// to damaged. Returns the listed-file count.
+int CountFilesAndFindMask(std::string_view list, PrnMask &mask, int &damaged);
+
+// What a module program sets up before its first line: a closed console pipe becomes a
+// failed write instead of a signal, and the application object that the off-screen
+// charts need is created on the offscreen platform, with Qt's own diagnostics kept off
+// the console. Returns null when an application object exists already (a test's).
+std::unique_ptr<QApplication> StartModuleApplication(int &argc, char **argv);
 
 // Runs a module program in the current directory and returns its exit code, always 0.
 // With any argument it does nothing. out is the console (standard output by default).

@@ -1,0 +1,59 @@
+#include "modules/refresh/Graphics1.h"
+
+#include "platform/chart/Chart.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::refresh {
+
+double ChartX(double dateTime)
+{
+    const double day = std::floor(dateTime);
+    const QDate date = QDate(1899, 12, 30).addDays(qint64(day));
+    const int second = int(std::lround((dateTime - day) * 86400.0));
+    modules::MessageTime t;
+    t.year = date.year();
+    t.month = date.month();
+    t.day = date.day();
+    t.hour = second / 3600;
+    t.minute = second / 60 % 60;
+    t.second = second % 60;
+    return t.DayOfYearTime();
+}
+
+void PlotIntervals(const MessageRecords &records, const IntervalSeries &series,
+                   const QString &title, const QString &fileName, int limit)
+{
+    chart::Chart chart;
+    chart::Series &intervals = chart.AddSeries(chart::SeriesKind::Line, Qt::red);
+    chart::Series &limits =
+        chart.AddSeries(chart::SeriesKind::Line, Qt::blue, chart::LineStyle::Dotted);
+
+    // Without points the limit line runs from 367 back to 0 and so spans any year.
+    double lo = 367, hi = 0;
+    intervals.Reserve(std::size_t(series.Count()));
+    for (int i = 0; i < series.Count(); ++i) {
+        const double x = ChartX(series.times[std::size_t(i)]);
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+        intervals.Add(x, series.intervals[std::size_t(i)]);
+    }
+    if (limit == FastCorrectionLimitMarker) {
+        const IntervalSeries fc = records.FastCorrectionLimits();
+        for (int i = 0; i < fc.Count(); ++i)
+            limits.Add(ChartX(fc.times[std::size_t(i)]), fc.intervals[std::size_t(i)]);
+    } else {
+        limits.Add(lo, limit);
+        limits.Add(hi, limit);
+    }
+
+    chart.SetTitle(title);
+    chart.SetBottomAxisTitle("Day Of Year [-]");
+    chart.SetLeftAxisTitle("Update Interval [s]");
+    chart.SaveBmp(fileName);
+}
+
+} // namespace qv::refresh

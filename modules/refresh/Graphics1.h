@@ -1,0 +1,21 @@
+#pragma once
+// The update-interval chart of QV_MT_Refresh: the intervals of one analysis as a red
+// line and their limit as a blue dotted line, saved as a BMP file.
+#include "modules/refresh/MessageRecords.h"
+
+#include <QString>
+
+namespace qv::refresh {
+
+// The x value of a time chart for a record time: the day of the year plus the fraction
+// of the day.
+double ChartX(double dateTime);
+
+// Draws the series and saves the chart under fileName. limit is the interval limit in
+// seconds, drawn across the series' x range, or FastCorrectionLimitMarker, which draws
+// the limits of the type 7 records instead. Throws std::runtime_error when the file
+// cannot be written.
+void PlotIntervals(const MessageRecords &records, const IntervalSeries &series,
+                   const QString &title, const QString &fileName, int limit);
+
+} // namespace qv::refresh

@@ -75,6 +75,13 @@ public:
     Series &AddSeries(SeriesKind kind, QColor color, LineStyle style = LineStyle::Solid);
     const std::deque<Series> &AllSeries() const { return series_; }
 
+    const QString &Title() const { return title_; }
+    const QString &BottomAxisTitle() const { return bottomTitle_; }
+    const QString &LeftAxisTitle() const { return leftTitle_; }
+    const std::optional<std::pair<double, double>> &LeftAxisLimits() const { return leftLimits_; }
+    bool LegendVisible() const { return legend_; }
+    const QString &FootText() const { return foot_; }
+
     // Draws the chart on a white image of 875 x 647 pixels.
     QImage Render() const;
     // Draws the chart and writes it as a 24-bit BMP file, replacing any file of that name

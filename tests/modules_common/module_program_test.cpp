@@ -1,0 +1,276 @@
+// The main block shared by the module programs: the two passes over downloaded.lst, the
+// console lines, the failure lines and the exit code, run in-process with a module of
+// the test's own that records what it is handed.
+#include "modules/common/ModuleProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace qv::modules;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A type 1 line whose mask holds PRN 1 (and prn2 when given) with the IODP.
+std::string MaskLine(int iodp, bool secondPrn = false)
+{
+    std::string hex(64, '0');
+    hex[3] = secondPrn ? '3' : '2'; // bits 15 (PRN 1) and 16 (PRN 2)
+    hex[56] = "048C"[iodp];
+    return "120 04 01 01 00 00 00 1 " + hex;
+}
+
+std::string DataLine(int second)
+{
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "120 04 01 01 00 00 %02d 2 ", second);
+    return stamp + std::string(64, '0');
+}
+
+struct RunResult {
+    std::vector<std::string> lines; // console lines without their CR LF
+    std::string raw;
+    std::vector<std::string> decoded; // lines handed to the decoder
+    PrnMask mask;
+    std::size_t reserved = 0;
+    bool imgExistedAtCharts = false;
+    bool tablesCreated = false;
+};
+
+// A temporary working folder made current for one test.
+class ModuleProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        old_ = fs::current_path();
+        dir_ = fs::temp_directory_path() / ("qv_module_program_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::current_path(dir_);
+    }
+    void TearDown() override
+    {
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+
+    static void Write(const std::string &name, const std::string &text)
+    {
+        std::ofstream(name, std::ios::binary) << text;
+    }
+    static std::string Lines(std::initializer_list<std::string> lines)
+    {
+        std::string text;
+        for (const auto &l : lines)
+            text += l + "\r\n";
+        return text;
+    }
+
+    RunResult Run(std::vector<std::string> args = {}, bool printFailureMessage = false)
+    {
+        RunResult r;
+        ModuleProgram program;
+        program.name = "QV_TEST";
+        program.rowBudget = 10;
+        program.printFailureMessage = printFailureMessage;
+        program.createTables = [&](const PrnMask &mask, std::size_t reserved) {
+            r.mask = mask;
+            r.reserved = reserved;
+            r.tablesCreated = true;
+        };
+        program.decodeLine = [&](std::string_view line) {
+            GetMessageTime(line); // fails as the real decoders do
+            r.decoded.emplace_back(line);
+            if (GetMessageType(line) == 1)
+                return LineOutcome::NoRow;
+            MessageBits bits;
+            return bits.FromHex(GetMessageHex(line)) ? LineOutcome::Row : LineOutcome::Damaged;
+        };
+        program.drawCharts = [&](Console &console) {
+            r.imgExistedAtCharts = fs::is_directory("img");
+            console.Line("QV_TEST: chart");
+        };
+        std::vector<char *> argv{const_cast<char *>("QV_TEST")};
+        for (auto &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::FILE *out = std::tmpfile();
+        EXPECT_EQ(RunModule(int(argv.size()) - 1, argv.data(), program, out), 0);
+        std::rewind(out);
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0)
+            r.raw.append(buffer, n);
+        std::fclose(out);
+        ForEachLine(r.raw, [&](std::string_view l) {
+            r.lines.emplace_back(l);
+            return true;
+        });
+        if (r.raw.empty())
+            r.lines.clear();
+        return r;
+    }
+
+    fs::path old_, dir_;
+};
+
+const std::vector<std::string> kStart{" ", "QV_TEST: Reading input file(s)..."};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+TEST_F(ModuleProgramTest, AnyArgumentDoesNothing)
+{
+    Write("downloaded.lst", Lines({"a.ems"}));
+    const RunResult r = Run({"x"});
+    EXPECT_EQ(r.raw, "");
+    EXPECT_FALSE(r.tablesCreated);
+    EXPECT_FALSE(fs::exists("img"));
+}
+
+TEST_F(ModuleProgramTest, MissingListGivesOnlyTheFileFailureLine)
+{
+    const RunResult r = Run();
+    EXPECT_EQ(r.raw, "ERROR: File not found, processing aborted\r\n");
+}
+
+TEST_F(ModuleProgramTest, WholeRunLinesEndWithCrLf)
+{
+    Write("a.ems", Lines({DataLine(0), MaskLine(1), DataLine(1)}));
+    Write("downloaded.lst", "a.ems\n"); // a list with LF line ends reads the same
+    const RunResult r = Run();
+    EXPECT_EQ(r.raw, " \r\nQV_TEST: Reading input file(s)...\r\nQV_TEST: Reading file 1 / 1\r\n"
+                     "QV_TEST: Processing data...\r\nQV_TEST: chart\r\nQV_TEST: Processing finished\r\n");
+    EXPECT_EQ(r.decoded.size(), 3u);
+    EXPECT_EQ(r.mask.prns, std::vector<int>{1});
+    EXPECT_EQ(r.mask.iodp, 1);
+    EXPECT_EQ(r.reserved, 10u);
+    EXPECT_TRUE(r.imgExistedAtCharts);
+}
+
+TEST_F(ModuleProgramTest, ErrorLineStopsDecodingButFilesAfterItMustOpen)
+{
+    Write("a.ems", Lines({DataLine(1)}));
+    Write("b.ems", Lines({DataLine(2), MaskLine(2)}));
+    Write("c.ems", Lines({DataLine(3)}));
+    Write("d.ems", Lines({DataLine(4)}));
+    Write("downloaded.lst", Lines({"a.ems", "b.ems", "ERROR: no data", "c.ems", "d.ems", "ERROR:"}));
+    RunResult r = Run();
+    EXPECT_EQ(r.lines, Join(kStart, {"QV_TEST: Reading file 1 / 4", "QV_TEST: Reading file 2 / 4",
+                                     "ERROR: No input data available", "ERROR: No input data available",
+                                     "QV_TEST: Processing data...", "QV_TEST: chart", "QV_TEST: Processing finished"}));
+    EXPECT_EQ(r.decoded, (std::vector<std::string>{DataLine(1), DataLine(2), MaskLine(2)}));
+    EXPECT_EQ(r.reserved, 40u);
+    EXPECT_EQ(r.mask.iodp, 2);
+
+    fs::remove("d.ems");
+    r = Run();
+    EXPECT_EQ(r.lines, Join(kStart, {"ERROR: File not found, processing aborted"}));
+    EXPECT_TRUE(r.decoded.empty());
+}
+
+TEST_F(ModuleProgramTest, ListStartingWithAnErrorLineStillCharts)
+{
+    Write("downloaded.lst", Lines({"ERROR: no data"}));
+    const RunResult r = Run();
+    EXPECT_EQ(r.lines, Join(kStart, {"ERROR: No input data available", "QV_TEST: Processing data...",
+                                     "QV_TEST: chart", "QV_TEST: Processing finished"}));
+    EXPECT_FALSE(r.mask.found);
+    EXPECT_EQ(r.mask.iodp, -1);
+}
+
+TEST_F(ModuleProgramTest, ErrorLinesAreRecognisedOnlyInUpperCaseAtTheStart)
+{
+    Write("error: a", Lines({DataLine(1)}));
+    Write("downloaded.lst", Lines({"error: b", " ERROR:"}));
+    EXPECT_EQ(Run().lines, Join(kStart, {"ERROR: File not found, processing aborted"}));
+}
+
+TEST_F(ModuleProgramTest, FirstMaskOfTheRunHoldsAndAnEmptyLineEndsTheSearchInAFile)
+{
+    // In a.ems the mask lies after an empty line: the search goes on in b.ems, whose
+    // first mask counts; the later one with another IODP changes nothing.
+    Write("a.ems", Lines({DataLine(1), "", MaskLine(3)}));
+    Write("b.ems", Lines({MaskLine(1, true), MaskLine(2)}));
+    Write("downloaded.lst", Lines({"b.ems"}));
+    RunResult r = Run();
+    EXPECT_EQ(r.mask.prns, (std::vector<int>{1, 2}));
+    EXPECT_EQ(r.mask.iodp, 1);
+
+    Write("downloaded.lst", Lines({"a.ems", "b.ems"}));
+    r = Run();
+    EXPECT_EQ(r.mask.iodp, 1);
+    // Pass 2 hands the empty line over; its time stamp is no number.
+    EXPECT_EQ(r.lines, Join(kStart, {"QV_TEST: Reading file 1 / 2", "ERROR: Processing aborted"}));
+}
+
+TEST_F(ModuleProgramTest, EmptyMessageFileEndsTheRunAsAnEmptyLine)
+{
+    Write("a.ems", "");
+    Write("downloaded.lst", Lines({"a.ems"}));
+    EXPECT_EQ(Run().lines, Join(kStart, {"QV_TEST: Reading file 1 / 1", "ERROR: Processing aborted"}));
+}
+
+TEST_F(ModuleProgramTest, FailureMessageIsPrintedWhenTheModuleAsks)
+{
+    Write("a.ems", Lines({"120 04 01 01 1a 00 00 2 00"}));
+    Write("downloaded.lst", Lines({"a.ems"}));
+    EXPECT_EQ(Run({}, true).lines, Join(kStart, {"QV_TEST: Reading file 1 / 1", "'1a' is not a valid integer value",
+                                                  "ERROR: Processing aborted"}));
+}
+
+TEST_F(ModuleProgramTest, DamagedLinesAreSkippedAndCountedOnce)
+{
+    // A damaged mask line is passed over in the search, and the next one is taken.
+    const std::string damagedMask = "120 04 01 01 00 00 00 1 " + std::string(40, '0');
+    std::string lower = DataLine(2);
+    lower[40] = 'a';
+    Write("a.ems", Lines({damagedMask, MaskLine(2), DataLine(1), lower, DataLine(3) + "G"}));
+    Write("downloaded.lst", Lines({"a.ems"}));
+    const RunResult r = Run();
+    EXPECT_EQ(r.mask.iodp, 2);
+    EXPECT_EQ(r.lines, Join(kStart, {"QV_TEST: Reading file 1 / 1",
+                                     "QV_TEST: Skipped 2 message line(s) whose hexadecimal text is damaged",
+                                     "QV_TEST: Processing data...", "QV_TEST: chart", "QV_TEST: Processing finished"}));
+}
+
+TEST_F(ModuleProgramTest, ClosedConsolePipeEndsTheRunWithoutASignal)
+{
+    Write("a.ems", Lines({DataLine(1)}));
+    Write("downloaded.lst", Lines({"a.ems"}));
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);
+    std::FILE *out = ::fdopen(fds[1], "w");
+    ModuleProgram program;
+    program.name = "QV_TEST";
+    bool decoded = false;
+    program.createTables = [](const PrnMask &, std::size_t) {};
+    program.decodeLine = [&](std::string_view) {
+        decoded = true;
+        return LineOutcome::Row;
+    };
+    program.drawCharts = [](Console &) {};
+    char name[] = "QV_TEST";
+    char *argv[] = {name, nullptr};
+    EXPECT_EQ(RunModule(1, argv, program, out), 0); // SIGPIPE would have killed the test
+    EXPECT_FALSE(decoded);
+    std::fclose(out);
+}
+
+TEST(ModuleNames, PrnWithThreeDigits)
+{
+    EXPECT_EQ(Prn3(1), "001");
+    EXPECT_EQ(Prn3(7), "007");
+    EXPECT_EQ(Prn3(40), "040");
+    EXPECT_EQ(Prn3(138), "138");
+}

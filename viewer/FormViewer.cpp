@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QShowEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QVBoxLayout>
@@ -185,7 +186,7 @@ QString ImagePath(const QString &fileName) { return QDir::currentPath() + QStrin
 QSize PrintTargetSize(QSize graph, QSize page)
 {
     if (graph.isEmpty() || page.isEmpty())
-        return {};
+        return {0, 0};
     if (page.width() < page.height())
         return {page.width(), int(qint64(graph.height()) * page.width() / graph.width())};
     return {int(qint64(graph.width()) * page.height() / graph.height()), page.height()};
@@ -329,8 +330,17 @@ qv::MenuItem *TFrmViewer::PrnItem(int prn, int kind) const
 
 void TFrmViewer::SetWindowSize(int width, int height)
 {
+    wantedSize_ = QSize(width, height);
+    sizePending_ = !isVisible();
     const QSize frame = frameGeometry().size() - geometry().size();
     resize(width - frame.width(), height - frame.height());
+}
+
+void TFrmViewer::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous() && sizePending_)
+        SetWindowSize(wantedSize_.width(), wantedSize_.height());
+    qv::Form::showEvent(event);
 }
 
 bool TFrmViewer::eventFilter(QObject *watched, QEvent *event)

@@ -37,8 +37,10 @@ void MenuItem::SetCaption(const QString &caption)
 void MenuItem::SetVisible(bool visible)
 {
     visible_ = visible;
-    if (action_)
+    if (action_ && !separator_)
         action_->setVisible(visible);
+    if (parent_)
+        parent_->ReduceSeparators();
     UpdateShortCuts();
 }
 
@@ -99,6 +101,7 @@ MenuItem *MenuItem::AddChild(const QString &name, const QString &caption, bool s
     if (!name.isEmpty())
         root_->names_.insert(name, item);
     item->UpdateShortCuts();
+    ReduceSeparators();
     return item;
 }
 
@@ -162,6 +165,27 @@ void MenuItem::ShowChecks()
     for (MenuItem *item : items_)
         if (item->checked_ && !item->action_->isChecked())
             item->action_->setChecked(true);
+}
+
+// Of the separators between two visible items only the first shows; none shows before the
+// first or after the last visible item. Hidden items count as absent, which the menu
+// widgets' own collapsing does not do.
+void MenuItem::ReduceSeparators()
+{
+    MenuItem *pending = nullptr;
+    bool itemAbove = false;
+    for (MenuItem *item : items_) {
+        if (item->separator_) {
+            item->action_->setVisible(false);
+            if (item->visible_ && itemAbove && !pending)
+                pending = item;
+        } else if (item->visible_) {
+            if (pending)
+                pending->action_->setVisible(true);
+            pending = nullptr;
+            itemAbove = true;
+        }
+    }
 }
 
 MainMenu::MainMenu(QMenuBar *bar) : MenuItem(bar, this) {}

@@ -82,6 +82,7 @@ private:
     void UpdateShortCuts();
     void Triggered();
     void ShowChecks();
+    void ReduceSeparators();
 
     MainMenu *root_;
     MenuItem *parent_ = nullptr;

@@ -1,0 +1,342 @@
+// The result steps of a run: resetting the viewer, deleting, converting and stamping
+// images, showing the first graph, clearing old results; and the small work windows.
+#include "ViewerFixture.h"
+
+#include "shell/ResultSteps.h"
+
+#include <QFile>
+#include <QSettings>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Touch(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write("x");
+}
+
+// The rows holding pixels that are not white, and whether all of them are pure blue at x >= 30.
+struct Ink {
+    int first = -1, last = -1;
+    bool pureBlue = true, leftOf30 = false;
+};
+Ink FindInk(const QImage &image)
+{
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y) & 0xFFFFFF;
+            if (p == 0xFFFFFF)
+                continue;
+            if (ink.first < 0)
+                ink.first = y;
+            ink.last = y;
+            ink.pureBlue = ink.pureBlue && p == 0x0000FF;
+            ink.leftOf30 = ink.leftOf30 || x < 30;
+        }
+    return ink;
+}
+
+using ResultStepsTest = ViewerFixture;
+
+TEST_F(ResultStepsTest, HideViewerMenusHidesFileTheFirstSixViewMenusAndTheSliders)
+{
+    for (const auto &view : viewer->ViewMenus())
+        view.menu->SetVisible(true);
+    viewer->File1->SetVisible(true);
+    viewer->ToolBar1->show();
+    viewer->TrackBar1->show();
+    viewer->FittoWindowXPL->SetChecked(true);
+
+    main->HideViewerMenus();
+
+    EXPECT_FALSE(viewer->File1->Visible());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(viewer->ViewMenus()[i].menu->Visible(), i >= 6) << i;
+    EXPECT_TRUE(viewer->FittoWindowXPL->Checked());
+    EXPECT_TRUE(viewer->ToolBar1->isHidden());
+    EXPECT_TRUE(viewer->TrackBar1->isHidden());
+}
+
+TEST_F(ResultStepsTest, MakeMenuInvisibleResetsAFittedScrolledResizedViewer)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteGraph("QV_LTC_PRN001_1.bmp", 2000, 1500));
+    viewer->MnuViews_LTC->SetVisible(true);
+    viewer->MnuViews_XPL->SetVisible(true);
+    viewer->PrnItem(1, 4)->Click();
+    viewer->Img->resize(2000, 1500);
+    viewer->HorzScrollBar.SetRange(2000);
+    viewer->VertScrollBar.SetRange(1500);
+    viewer->show();
+    viewer->SetWindowSize(1000, 700);
+    Settle();
+    viewer->HorzScrollBar.SetPosition(300);
+    viewer->VertScrollBar.SetPosition(200);
+    ASSERT_EQ(viewer->HorzScrollBar.Position(), 300);
+    ASSERT_EQ(viewer->VertScrollBar.Position(), 200);
+    viewer->FittoWindowUDRE->SetChecked(true);
+    viewer->FittoWindowLTC->SetChecked(true);
+    viewer->ToolBar1->show();
+    viewer->TrackBar2->show();
+    const QString caption = viewer->Caption();
+
+    main->MakeMenuInvisible();
+    Settle();
+
+    EXPECT_TRUE(viewer->File1->Visible());
+    for (const auto &view : viewer->ViewMenus()) {
+        EXPECT_FALSE(view.menu->Visible()) << view.menu->Name().toStdString();
+        EXPECT_FALSE(view.fit->Checked()) << view.fit->Name().toStdString();
+    }
+    EXPECT_EQ(viewer->HorzScrollBar.Position(), 0);
+    EXPECT_EQ(viewer->VertScrollBar.Position(), 0);
+    EXPECT_TRUE(viewer->ToolBar1->isHidden());
+    EXPECT_TRUE(viewer->TrackBar2->isHidden());
+    EXPECT_EQ(viewer->WindowWidth(), 800);
+    EXPECT_EQ(viewer->WindowHeight(), 600);
+    EXPECT_EQ(viewer->windowState(), Qt::WindowNoState);
+    EXPECT_TRUE(viewer->isVisible());
+    // What the step leaves alone: caption, picture and its box, scroll ranges, items.
+    EXPECT_EQ(viewer->Caption(), caption);
+    EXPECT_EQ(viewer->Img->Picture().Width(), 2000);
+    EXPECT_EQ(viewer->Img->size(), QSize(2000, 1500));
+    EXPECT_EQ(viewer->HorzScrollBar.Range(), 2000);
+    EXPECT_TRUE(viewer->PrnItem(1, 4)->Checked());
+
+    // A hidden viewer stays hidden.
+    viewer->hide();
+    main->MakeMenuInvisible();
+    EXPECT_FALSE(viewer->isVisible());
+}
+
+TEST_F(ResultStepsTest, StampNoticeWritesBlueTextAtTheGraphBoxBottom)
+{
+    const struct {
+        const char *name;
+        QSize graph;
+        int imgHeight;
+        int top; // first row of the text, -1 for none visible
+    } cases[] = {
+        {"graph as large as the box", {875, 647}, 647, 622},
+        {"graph larger than the box", {1024, 768}, 647, 622},
+        {"graph smaller than the box", {875, 647}, 768, -1},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NO_FATAL_FAILURE(WriteGraph("g.bmp", c.graph.width(), c.graph.height()));
+        const qint64 size = QFileInfo("img/g.bmp").size();
+        viewer->Img->resize(875, c.imgHeight);
+        main->StampNotice("g.bmp");
+        const QImage stamped("img/g.bmp", "BMP");
+        ASSERT_FALSE(stamped.isNull()) << c.name;
+        EXPECT_EQ(stamped.size(), c.graph) << c.name;
+        EXPECT_EQ(QFileInfo("img/g.bmp").size(), size) << c.name;
+        const Ink ink = FindInk(stamped);
+        if (c.top < 0) {
+            EXPECT_EQ(ink.first, -1) << c.name;
+            continue;
+        }
+        // 16 pixels (12 points) of text: ink within the line below the top edge.
+        EXPECT_GE(ink.first, c.top) << c.name;
+        EXPECT_LE(ink.first, c.top + 8) << c.name;
+        EXPECT_LT(ink.last, c.top + 22) << c.name;
+        EXPECT_TRUE(ink.pureBlue) << c.name;
+        EXPECT_FALSE(ink.leftOf30) << c.name;
+    }
+    EXPECT_EQ(StatusLines(), QStringList{});
+}
+
+TEST_F(ResultStepsTest, StampNoticeDrawsTheSameWhateverTheFileFormat)
+{
+    viewer->Img->resize(875, 647);
+    QImage white(875, 647, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    // A file stating 300 dpi, and an 8-bit indexed one.
+    QImage dense = white;
+    dense.setDotsPerMeterX(11811);
+    dense.setDotsPerMeterY(11811);
+    ASSERT_TRUE(white.save("img/plain.bmp", "BMP"));
+    ASSERT_TRUE(dense.save("img/dense.bmp", "BMP"));
+    ASSERT_TRUE(white.convertToFormat(QImage::Format_Indexed8).save("img/indexed.bmp", "BMP"));
+    for (const char *name : {"plain.bmp", "dense.bmp", "indexed.bmp"})
+        main->StampNotice(name);
+    const QImage plain = QImage("img/plain.bmp").convertToFormat(QImage::Format_RGB32);
+    ASSERT_NE(FindInk(plain).first, -1);
+    EXPECT_EQ(QImage("img/dense.bmp").convertToFormat(QImage::Format_RGB32), plain);
+    EXPECT_EQ(QImage("img/indexed.bmp").convertToFormat(QImage::Format_RGB32), plain);
+}
+
+TEST_F(ResultStepsTest, StampNoticeLeavesAGraphItCannotStampAsItWas)
+{
+    viewer->Img->resize(875, 647);
+    // Missing: nothing is created, nothing reported.
+    main->StampNotice("missing.bmp");
+    EXPECT_FALSE(QFile::exists("img/missing.bmp"));
+    // Not a bitmap.
+    Touch("img/text.bmp");
+    main->StampNotice("text.bmp");
+    EXPECT_EQ(ReadAll("img/text.bmp"), "x");
+    // Cannot be written whole (the disk fills up): the old graph stays, no stray file.
+    ASSERT_NO_FATAL_FAILURE(WriteGraph("full.bmp"));
+    const QByteArray before = ReadAll("img/full.bmp");
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old;
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit = old;
+        limit.rlim_cur = 10000;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        main->StampNotice("full.bmp");
+        setrlimit(RLIMIT_FSIZE, &old);
+    }
+    EXPECT_EQ(ReadAll("img/full.bmp"), before);
+    EXPECT_EQ(QDir("img").entryList(QDir::Files | QDir::Hidden), (QStringList{"full.bmp", "text.bmp"}));
+    EXPECT_EQ(StatusLines(), QStringList{});
+    EXPECT_TRUE(ui_.errors.isEmpty());
+}
+
+TEST_F(ResultStepsTest, NoticeTextIsASettingWithADefault)
+{
+    EXPECT_EQ(NoticeText(), kDefaultNoticeText);
+    const struct {
+        const char *content, *text;
+    } cases[] = {
+        {"NoticeText=Quorvel v2.0 (c) Example Maker\r\n", "Quorvel v2.0 (c) Example Maker"},
+        {"NoticeText=\n", nullptr},
+        {"Other=1\n", nullptr},
+    };
+    for (const auto &c : cases) {
+        QFile ini("Quorvel.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(c.content);
+        ini.close();
+        EXPECT_EQ(NoticeText(), c.text ? QString::fromUtf8(c.text) : kDefaultNoticeText) << c.content;
+    }
+}
+
+TEST_F(ResultStepsTest, ShowFirstGraphShowsTheViewerOrReportsTheFailure)
+{
+    const QStringList failed{"", "------- ERROR IN PROCESSING MESSAGES. NO RESULTS ARE PLOTTED --------", ""};
+    main->ShowFirstGraph("QV_MT_Refresh_00.bmp", "MT0 Refresh Rate");
+    EXPECT_EQ(StatusLines(), failed);
+    EXPECT_FALSE(viewer->isVisible());
+    EXPECT_EQ(viewer->Caption(), "Quorvel");
+    EXPECT_TRUE(ui_.errors.isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(WriteGraph("QV_MT_Refresh_00.bmp", 875, 647));
+    main->ShowFirstGraph("QV_MT_Refresh_00.bmp", "MT0 Refresh Rate");
+    EXPECT_EQ(StatusLines(), failed + QStringList({"", "GRAPHICAL OUTPUT FULLY PRODUCED.", ""}));
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->Caption(), "MT0 Refresh Rate");
+    EXPECT_EQ(viewer->Img->Picture().Width(), 875);
+    EXPECT_FALSE(viewer->MT01->Checked());
+
+    // A later failure keeps the picture, the caption and the shown window.
+    main->ShowFirstGraph("QV_MT_GAP_1.bmp", "Message Gap Analysis");
+    EXPECT_EQ(StatusLines().mid(6), failed);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->Caption(), "MT0 Refresh Rate");
+}
+
+TEST_F(ResultStepsTest, DeleteImagesRemovesEveryMatchOfTheImageFolderOnly)
+{
+    const QStringList files{"QV_XPL_VH.png.bmp", "QV_XPL_MAP_APV1.png.bmp", "QV_XPL_VH.png", "QV_UDRE_PRN001_1.bmp",
+                            "qv_udre_prn002_1.BMP", ".hidden.bmp", "IGP_map_movie.avi", "Pixmorph"};
+    const struct {
+        const char *pattern;
+        QStringList left;
+    } cases[] = {
+        {"QV_XPL*.png.bmp",
+         {".hidden.bmp", "IGP_map_movie.avi", "Pixmorph", "QV_UDRE_PRN001_1.bmp", "QV_XPL_VH.png", "qv_udre_prn002_1.BMP"}},
+        {"QV_UDRE_*.bmp",
+         {".hidden.bmp", "IGP_map_movie.avi", "Pixmorph", "QV_XPL_MAP_APV1.png.bmp", "QV_XPL_VH.png", "QV_XPL_VH.png.bmp"}},
+        {"*.bmp", {"IGP_map_movie.avi", "Pixmorph", "QV_XPL_VH.png"}},
+        {"nothing*", files},
+        {"QV_XPL_VH.png", {".hidden.bmp", "IGP_map_movie.avi", "Pixmorph", "QV_UDRE_PRN001_1.bmp",
+                           "QV_XPL_MAP_APV1.png.bmp", "QV_XPL_VH.png.bmp", "qv_udre_prn002_1.BMP"}},
+    };
+    for (const auto &c : cases) {
+        QDir("img").removeRecursively();
+        QDir().mkpath("img/folder.bmp");
+        for (const QString &f : files)
+            Touch("img/" + f);
+        Touch("outside.bmp");
+        main->DeleteImages(c.pattern);
+        QStringList left = QDir("img").entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QStringList expected = c.left;
+        expected.sort();
+        left.sort();
+        EXPECT_EQ(left, expected) << c.pattern;
+        EXPECT_TRUE(QDir("img/folder.bmp").exists()) << c.pattern;
+        EXPECT_TRUE(QFile::exists("outside.bmp")) << c.pattern;
+    }
+    // Without an image folder nothing happens.
+    QDir("img").removeRecursively();
+    main->DeleteImages("*.bmp");
+    EXPECT_TRUE(QFile::exists("outside.bmp"));
+}
+
+TEST_F(ResultStepsTest, ClearAllPreviousResultsDeletesBitmapsAndMovies)
+{
+    for (const char *f : {"img/a.bmp", "img/b.png.bmp", "img/IGP_map_movie.avi", "img/a.png", "img/Pixmorph", "c.bmp"})
+        Touch(f);
+    main->ClearallPreviousResults1Click(nullptr);
+    EXPECT_EQ(QDir("img").entryList(QDir::Files, QDir::Name), (QStringList{"Pixmorph", "a.png"}));
+    EXPECT_TRUE(QFile::exists("c.bmp"));
+    const QString rule(42, u'-');
+    EXPECT_EQ(StatusLines(), (QStringList{"", rule, "Cleared all Previous results", rule, ""}));
+}
+
+// A converter stand-in: reports where it ran.
+void WriteConverter(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\npwd > ran_in.txt\necho Converted 0 images to BMP format.\n");
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+}
+
+TEST_F(ResultStepsTest, ConvertImagesRunsTheConverterInsideTheImageFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteConverter("img/Pixmorph"));
+    main->ConvertImages();
+    EXPECT_EQ(QDir::currentPath(), dir_.path());
+    EXPECT_EQ(ReadAll("img/ran_in.txt").trimmed(), QDir(dir_.path() + "/img").canonicalPath().toUtf8());
+    EXPECT_TRUE(StatusLines().contains("Converted 0 images to BMP format.")) << StatusLines().join('|').toStdString();
+}
+
+TEST_F(ResultStepsTest, ConvertImagesWithoutImageFolderRunsNothing)
+{
+    QDir("img").removeRecursively();
+    ASSERT_NO_FATAL_FAILURE(WriteConverter("Pixmorph"));
+    main->ConvertImages();
+    EXPECT_FALSE(QFile::exists("ran_in.txt"));
+    EXPECT_EQ(QDir::currentPath(), dir_.path());
+    EXPECT_EQ(StatusLines(), QStringList{});
+}
+
+TEST_F(ResultStepsTest, WorkWindows)
+{
+    TPleaseWait wait(nullptr);
+    EXPECT_EQ(wait.Caption(), "Please Wait ...");
+    EXPECT_EQ(wait.Label1->text(), "Loading Results. Please Wait...");
+    EXPECT_EQ(wait.Label2->text(), "This may take several minutes.");
+    EXPECT_EQ(wait.Label1->geometry().left(), 10);
+    EXPECT_EQ(wait.Label1->width(), 190);
+    EXPECT_EQ(wait.Label2->y(), 40);
+    EXPECT_TRUE(AddCopyright->TempImage->AutoSize());
+    EXPECT_EQ(Imagecopy->TempImage1->size(), QSize(1201, 900));
+    // The first use of the empty crop target's canvas gives it a white bitmap of its size.
+    EXPECT_EQ(Imagecopy->TempImage1->Canvas().size(), QSize(1201, 900));
+}
+
+} // namespace

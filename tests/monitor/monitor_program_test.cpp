@@ -1,0 +1,74 @@
+// QV_MONITOR runs in a working folder: console lines and charts.
+#include "modules/monitor/MonitorModule.h"
+#include "tests/monitor/ModuleRunFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace qv;
+using qv::testing::Line;
+using qv::testing::MaskLine;
+using Lines = std::vector<std::string>;
+
+class MonitorRun : public qv::testing::ModuleRunTest {
+protected:
+    monitor::MonitorModule module_;
+};
+
+TEST_F(MonitorRun, EveryMaskPrnGetsItsChartEvenWithoutUdreis)
+{
+    sbas::FastCorrections fc; // type 2: slots 1 to 13 of the mask
+    fc.udreis.fill(15);
+    WriteLines("a.ems", {MaskLine({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 120}), Line(0, 0, 1, fc)});
+    WriteLines("downloaded.lst", {"a.ems"});
+    Lines expected{" ", "QV_MONITOR: Reading input file(s)...", "QV_MONITOR: Reading file 1 / 1",
+                   "QV_MONITOR: Processing data..."};
+    QStringList images{"QV_MONITOR_ALLPRN.bmp"};
+    for (int prn : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 120}) {
+        expected.push_back("QV_MONITOR: Plot for PRN " + std::to_string(prn) + " OK");
+        images.push_back(QString::asprintf("QV_MONITOR_PRN%03d.bmp", prn));
+    }
+    expected.insert(expected.end(), {"QV_MONITOR: Plot for All PRN OK", "QV_MONITOR: Processing finished"});
+    EXPECT_EQ(Run(module_.Program()), expected);
+    images.sort();
+    EXPECT_EQ(Images(), images);
+
+    // PRN 1 has its do-not-use line; PRN 120 (slot 14) an empty chart.
+    EXPECT_EQ(QImage("img/QV_MONITOR_PRN001.bmp").size(), QSize(875, 647));
+    EXPECT_TRUE(HasPixel("img/QV_MONITOR_PRN001.bmp", qRgb(255, 0, 0)));
+    EXPECT_TRUE(Exists("img/QV_MONITOR_PRN120.bmp"));
+}
+
+TEST_F(MonitorRun, WithoutMaskOnlyTheAllPrnChartIsDrawn)
+{
+    WriteLines("a.ems", {Line(0, 0, 1, sbas::FastCorrections{})});
+    WriteLines("downloaded.lst", {"a.ems"});
+    EXPECT_EQ(Run(module_.Program()),
+              (Lines{" ", "QV_MONITOR: Reading input file(s)...", "QV_MONITOR: Reading file 1 / 1",
+                     "QV_MONITOR: Processing data...", "QV_MONITOR: Plot for All PRN OK", "QV_MONITOR: Processing finished"}));
+    EXPECT_EQ(Images(), QStringList{"QV_MONITOR_ALLPRN.bmp"});
+}
+
+// The all-PRN chart draws each point in its status colour, at the PRN's row; a GEO above
+// row 50 (PRN 131 at 51) raises the axis so that it shows.
+TEST_F(MonitorRun, AllPrnChartShowsEachStatusInItsColour)
+{
+    struct Case {
+        int prn, udrei;
+        bool green, red;
+    };
+    for (const Case &c : {Case{5, 13, true, false}, Case{5, 15, false, true}, Case{5, 14, false, false},
+                          Case{126, 0, true, false}, Case{131, 0, true, false}, Case{138, 15, false, true}}) {
+        SCOPED_TRACE("PRN " + std::to_string(c.prn) + ", UDREI " + std::to_string(c.udrei));
+        sbas::FastCorrections fc;
+        fc.udreis.fill(c.udrei);
+        WriteLines("a.ems", {MaskLine({c.prn}), Line(0, 0, 1, fc), Line(0, 0, 2, fc)});
+        WriteLines("downloaded.lst", {"a.ems"});
+        Run(module_.Program());
+        EXPECT_EQ(HasPixel("img/QV_MONITOR_ALLPRN.bmp", qRgb(0, 255, 0)), c.green);
+        EXPECT_EQ(HasPixel("img/QV_MONITOR_ALLPRN.bmp", qRgb(255, 0, 0)), c.red);
+    }
+}
+
+} // namespace

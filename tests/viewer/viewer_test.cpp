@@ -3,6 +3,7 @@
 #include "ViewerFixture.h"
 
 #include <QMenu>
+#include <QMenuBar>
 #include <set>
 
 namespace {
@@ -81,6 +82,15 @@ TEST_F(ViewerTest, WindowAndMenusAsCreated)
         EXPECT_EQ(viewer->ViewMenus()[i].fit, fit);
     }
     EXPECT_EQ(viewer->MnuViews_Dist->Count(), 1);
+    // What the menu bar itself shows: one View menu that opens its submenu.
+    QList<QAction *> shown;
+    for (QAction *action : viewer->MenuBar()->actions())
+        if (action->isVisible())
+            shown << action;
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first()->text(), "&View");
+    ASSERT_NE(shown.first()->menu(), nullptr);
+    EXPECT_EQ(shown.first()->menu()->actions().size(), 6);
 
     // File menu.
     ASSERT_EQ(viewer->File1->Count(), 4);

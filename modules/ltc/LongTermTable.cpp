@@ -1,6 +1,7 @@
 #include "modules/ltc/LongTermTable.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace qv::ltc {
 

@@ -7,8 +7,7 @@
 // table therefore keeps, per slot, only the rows that gave that slot a value, in row
 // order; a cell not kept is "no value" (NaN). This holds a day of messages in a few
 // megabytes, and the charts of one slot walk only that slot's values.
-#include <cmath>
-#include <limits>
+#include <cstddef>
 #include <vector>
 
 namespace qv::ltc {

@@ -9,8 +9,7 @@
 
 namespace qv::refresh {
 
-double ChartX(double dateTime)
-{
+double ChartX(double dateTime) {
     const double day = std::floor(dateTime);
     const QDate date = QDate(1899, 12, 30).addDays(qint64(day));
     const int second = int(std::lround((dateTime - day) * 86400.0));
@@ -24,13 +23,11 @@ double ChartX(double dateTime)
     return t.DayOfYearTime();
 }
 
-void PlotIntervals(const MessageRecords &records, const IntervalSeries &series,
-                   const QString &title, const QString &fileName, int limit)
-{
+void PlotIntervals(const MessageRecords &records, const IntervalSeries &series, const QString &title,
+                   const QString &fileName, int limit) {
     chart::Chart chart;
     chart::Series &intervals = chart.AddSeries(chart::SeriesKind::Line, Qt::red);
-    chart::Series &limits =
-        chart.AddSeries(chart::SeriesKind::Line, Qt::blue, chart::LineStyle::Dotted);
+    chart::Series &limits = chart.AddSeries(chart::SeriesKind::Line, Qt::blue, chart::LineStyle::Dotted);
 
     // Without points the limit line runs from 367 back to 0 and so spans any year.
     double lo = 367, hi = 0;

@@ -15,7 +15,7 @@ double ChartX(double dateTime);
 // seconds, drawn across the series' x range, or FastCorrectionLimitMarker, which draws
 // the limits of the type 7 records instead. Throws std::runtime_error when the file
 // cannot be written.
-void PlotIntervals(const MessageRecords &records, const IntervalSeries &series,
-                   const QString &title, const QString &fileName, int limit);
+void PlotIntervals(const MessageRecords &records, const IntervalSeries &series, const QString &title,
+                   const QString &fileName, int limit);
 
 } // namespace qv::refresh

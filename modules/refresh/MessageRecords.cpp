@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <unordered_map>
 
@@ -15,15 +14,13 @@ namespace {
 constexpr int Type7Indicators = 51;
 
 // Types whose record carries a content key read from the message.
-bool HasContentKey(int type)
-{
+bool HasContentKey(int type) {
     return type == 1 || type == 7 || type == 18 || type == 24 || type == 25 || type == 26;
 }
 
 // The fast-correction block (0 to 3) that a type 2 to 5 or type 24 record updates; -1 for
 // any other record.
-int BlockOf(const MessageRecord &r)
-{
+int BlockOf(const MessageRecord &r) {
     if (r.type >= 2 && r.type <= 5)
         return r.type - 2;
     if (r.type == 24) {
@@ -35,31 +32,47 @@ int BlockOf(const MessageRecord &r)
 
 } // namespace
 
-int IntervalSeconds(double from, double to)
-{
+int IntervalSeconds(double from, double to) {
     // nearbyint rounds halves to the even neighbour in the default rounding mode.
     return int(std::nearbyint(std::fabs(to - from) * 3600.0 * 24.0));
 }
 
-bool IsAnalysedType(int type)
-{
+bool IsAnalysedType(int type) {
     switch (type) {
-    case 0: case 1: case 7: case 9: case 10: case 28:
-    case 12: case 17: case 18: case 26: case 27:
+    case 0:
+    case 1:
+    case 7:
+    case 9:
+    case 10:
+    case 28:
+    case 12:
+    case 17:
+    case 18:
+    case 26:
+    case 27:
         return true;
     default:
         return false;
     }
 }
 
-int IntervalLimit(int code)
-{
+int IntervalLimit(int code) {
     switch (code) {
-    case 0: case UdreiGroup:
+    case 0:
+    case UdreiGroup:
         return 6;
-    case 1: case 7: case 9: case 10: case 28: case LongTermGroup:
+    case 1:
+    case 7:
+    case 9:
+    case 10:
+    case 28:
+    case LongTermGroup:
         return 120;
-    case 12: case 17: case 18: case 26: case 27:
+    case 12:
+    case 17:
+    case 18:
+    case 26:
+    case 27:
         return 300;
     case FastCorrectionGroup:
         return FastCorrectionLimitMarker;
@@ -68,39 +81,31 @@ int IntervalLimit(int code)
     }
 }
 
-int MaxFastCorrectionInterval(int indicator)
-{
-    static constexpr std::array<int, 16> seconds{60, 60, 51, 45, 45, 39, 33, 27,
-                                                 21, 15, 15, 9,  9,  9,  6,  6};
+int MaxFastCorrectionInterval(int indicator) {
+    static constexpr std::array<int, 16> seconds{60, 60, 51, 45, 45, 39, 33, 27, 21, 15, 15, 9, 9, 9, 6, 6};
     return indicator >= 0 && indicator < 16 ? seconds[size_t(indicator)] : 0;
 }
 
-void MessageRecords::Reserve(int count)
-{
-    if (count > 0)
-        records_.reserve(size_t(count));
+void MessageRecords::Reserve(std::size_t count) {
+    records_.reserve(count);
 }
 
-void MessageRecords::Add(const MessageRecord &record)
-{
+void MessageRecords::Add(const MessageRecord &record) {
     records_.push_back(record);
     const auto at = std::lower_bound(types_.begin(), types_.end(), record.type);
     if (at == types_.end() || *at != record.type)
         types_.insert(at, record.type);
 }
 
-bool MessageRecords::RecordMessage(std::string_view line)
-{
+bool MessageRecords::RecordMessage(std::string_view line) {
     return Record(line, std::nullopt);
 }
 
-bool MessageRecords::RecordWithType0Rule(std::string_view line, int maskIodp)
-{
+bool MessageRecords::RecordWithType0Rule(std::string_view line, int maskIodp) {
     return Record(line, maskIodp);
 }
 
-bool MessageRecords::Record(std::string_view line, std::optional<int> type0MaskIodp)
-{
+bool MessageRecords::Record(std::string_view line, std::optional<int> type0MaskIodp) {
     const double time = modules::GetMessageTime(line).DateTime();
     const int type = modules::GetMessageType(line);
     const bool needsText = HasContentKey(type) || (type == 0 && type0MaskIodp);
@@ -120,8 +125,7 @@ bool MessageRecords::Record(std::string_view line, std::optional<int> type0MaskI
     return true;
 }
 
-int MessageRecords::ContentKey(int type, const modules::MessageBits &bits) const
-{
+int MessageRecords::ContentKey(int type, const modules::MessageBits &bits) const {
     const auto field = [&bits](int firstBit, int n) { return int(bits.Unsigned(firstBit, n)); };
     switch (type) {
     case 1:
@@ -152,8 +156,7 @@ int MessageRecords::ContentKey(int type, const modules::MessageBits &bits) const
     }
 }
 
-IntervalSeries MessageRecords::AnalyseIntervals(int code) const
-{
+IntervalSeries MessageRecords::AnalyseIntervals(int code) const {
     switch (code) {
     case UdreiGroup:
         return AnalyseBlocks(true);
@@ -168,8 +171,7 @@ IntervalSeries MessageRecords::AnalyseIntervals(int code) const
 
 // Every content key of the type has its own sequence; the first record of a key makes
 // no point.
-IntervalSeries MessageRecords::AnalyseType(int type) const
-{
+IntervalSeries MessageRecords::AnalyseType(int type) const {
     IntervalSeries out;
     std::unordered_map<int, double> lastTime;
     for (const MessageRecord &r : records_) {
@@ -187,8 +189,7 @@ IntervalSeries MessageRecords::AnalyseType(int type) const
 
 // The UDREI group counts type 6 as an update of every block already seen; the
 // fast-correction group leaves it out.
-IntervalSeries MessageRecords::AnalyseBlocks(bool withType6) const
-{
+IntervalSeries MessageRecords::AnalyseBlocks(bool withType6) const {
     IntervalSeries out;
     std::array<std::optional<double>, 4> lastTime;
     for (const MessageRecord &r : records_) {
@@ -219,8 +220,7 @@ IntervalSeries MessageRecords::AnalyseBlocks(bool withType6) const
 
 // The point of a long-term message is the largest interval, up to the gap limit, among
 // the satellites it refreshes; a longer gap (an outage) restarts the count unseen.
-IntervalSeries MessageRecords::AnalyseLongTerm() const
-{
+IntervalSeries MessageRecords::AnalyseLongTerm() const {
     IntervalSeries out;
     const int n = mask_.Count();
     std::vector<std::optional<double>> lastTime(size_t(n) + 1);
@@ -229,8 +229,7 @@ IntervalSeries MessageRecords::AnalyseLongTerm() const
         if (r.type == 24)
             named = {r.key % 10000 / 100, r.key % 100, 0, 0};
         else if (r.type == 25)
-            named = {r.key / 1000000, r.key % 1000000 / 10000, r.key % 10000 / 100,
-                     r.key % 100};
+            named = {r.key / 1000000, r.key % 1000000 / 10000, r.key % 10000 / 100, r.key % 100};
         else
             continue;
         if (named == std::array<int, 4>{})
@@ -253,8 +252,7 @@ IntervalSeries MessageRecords::AnalyseLongTerm() const
     return out;
 }
 
-IntervalSeries MessageRecords::FastCorrectionLimits() const
-{
+IntervalSeries MessageRecords::FastCorrectionLimits() const {
     IntervalSeries out;
     for (const MessageRecord &r : records_) {
         if (r.type != 7)

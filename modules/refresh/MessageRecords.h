@@ -47,9 +47,9 @@ int IntervalLimit(int code);
 int MaxFastCorrectionInterval(int indicator);
 
 class MessageRecords {
-public:
+  public:
     // Room for this many records is set aside; more still fit.
-    void Reserve(int count);
+    void Reserve(std::size_t count);
 
     // Records one message line. Throws ConvertError when its time stamp or message type
     // cannot be read. False, with nothing recorded, when the line is of a type whose
@@ -79,7 +79,7 @@ public:
     // Appends a record as it is; for callers that already hold time, type and key.
     void Add(const MessageRecord &record);
 
-private:
+  private:
     bool Record(std::string_view line, std::optional<int> type0MaskIodp);
     int ContentKey(int type, const modules::MessageBits &bits) const;
     IntervalSeries AnalyseType(int type) const;

@@ -17,20 +17,20 @@ using modules::Console;
 
 const char *const Name = "QV_MT_Refresh";
 
-void PrintAbout(Console &console)
-{
-    for (const char *line : {"", "Quorvel", "*********", "",
-                             "Module for the computation of Halcyra messages update interval", " ",
-                             "April 2004"})
+void PrintAbout(Console &console) {
+    for (const char *line :
+         {"", "Quorvel", "*********", "", "Module for the computation of Halcyra messages update interval",
+          " ", "April 2004"})
         console.LineNoThrow(line);
 }
 
-QString ChartFile(const char *suffix) { return QString("img/QV_MT_Refresh_%1.bmp").arg(suffix); }
+QString ChartFile(const QString &suffix) {
+    return "img/QV_MT_Refresh_" + suffix + ".bmp";
+}
 
 // One chart per analysed type present, ascending. Type 17's line waits for type 18's, so
 // that the pair is announced together; a type 18 without a type 17 has no line.
-void ChartTypes(const MessageRecords &records, Console &console)
-{
+void ChartTypes(const MessageRecords &records, Console &console) {
     bool type17Done = false, pairPrinted = false;
     for (const int t : records.MessageTypes()) {
         if (!IsAnalysedType(t))
@@ -46,31 +46,27 @@ void ChartTypes(const MessageRecords &records, Console &console)
             console.Line("MT 18 OK");
         }
         PlotIntervals(records, series, QString("Update intervals of MT %1").arg(t),
-                      ChartFile(qPrintable(QString::asprintf("%.2d", t))), IntervalLimit(t));
+                      ChartFile(QString::asprintf("%.2d", t)), IntervalLimit(t));
     }
     if (type17Done && !pairPrinted)
         console.Line("MT 17 OK");
 }
 
 void ChartGroup(const MessageRecords &records, Console &console, int code, const char *title,
-                const char *suffix, const char *done)
-{
-    PlotIntervals(records, records.AnalyseIntervals(code), title, ChartFile(suffix),
-                  IntervalLimit(code));
+                const char *suffix, const char *done) {
+    PlotIntervals(records, records.AnalyseIntervals(code), title, ChartFile(suffix), IntervalLimit(code));
     console.Line(done);
 }
 
 } // namespace
 
-bool ReadMessageFiles(std::string_view list, MessageRecords &records, Console &console,
-                      int &damaged)
-{
+bool ReadMessageFiles(std::string_view list, MessageRecords &records, Console &console, int &damaged) {
     // Every listed file must open; the first type 1 line gives the mask IODP by which
     // type 0 messages are judged.
     modules::PrnMask mask;
     int passedOver = 0;
     const int listed = modules::CountFilesAndFindMask(list, mask, passedOver);
-    records.Reserve(listed * RecordBudget);
+    records.Reserve(std::size_t(listed) * RecordBudget);
 
     bool reading = true;
     int read = 0;
@@ -94,8 +90,7 @@ bool ReadMessageFiles(std::string_view list, MessageRecords &records, Console &c
     return reading;
 }
 
-RefreshArguments ParseArguments(int argc, char **argv)
-{
+RefreshArguments ParseArguments(int argc, char **argv) {
     RefreshArguments args;
     if (argc > 2)
         args.about = true;
@@ -104,8 +99,7 @@ RefreshArguments ParseArguments(int argc, char **argv)
     return args;
 }
 
-int RunRefresh(int argc, char **argv, std::FILE *out)
-{
+int RunRefresh(int argc, char **argv, std::FILE *out) {
     Console console(out);
     int appArgc = argc;
     std::unique_ptr<QApplication> app;
@@ -136,10 +130,10 @@ int RunRefresh(int argc, char **argv, std::FILE *out)
         console.Line("Processing messages...");
         ChartTypes(records, console);
         ChartGroup(records, console, UdreiGroup, "Update intervals of UDREIs", "UD", "UDREI OK");
-        ChartGroup(records, console, FastCorrectionGroup, "Update intervals of Fast Corrections",
-                   "FC", "Fast Corrections OK");
-        ChartGroup(records, console, LongTermGroup, "Update intervals of Long Term Corrections",
-                   "SC", "Long Term Corrections OK");
+        ChartGroup(records, console, FastCorrectionGroup, "Update intervals of Fast Corrections", "FC",
+                   "Fast Corrections OK");
+        ChartGroup(records, console, LongTermGroup, "Update intervals of Long Term Corrections", "SC",
+                   "Long Term Corrections OK");
         console.Line(std::string(Name) + ": Processing finished");
         console.Line(" ");
     } catch (const modules::FileError &) {

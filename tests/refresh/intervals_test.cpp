@@ -13,14 +13,15 @@ namespace {
 
 constexpr double Day0 = 45413.0; // 1 May 2024, 00:00:00 as a date-time value
 
-double At(int seconds) { return Day0 + seconds / 86400.0; }
+double At(int seconds) {
+    return Day0 + seconds / 86400.0;
+}
 
 struct Msg {
     int second, type, key;
 };
 
-MessageRecords Make(const std::vector<Msg> &msgs)
-{
+MessageRecords Make(const std::vector<Msg> &msgs) {
     MessageRecords records;
     for (const Msg &m : msgs)
         records.Add({At(m.second), m.type, m.key});
@@ -28,8 +29,7 @@ MessageRecords Make(const std::vector<Msg> &msgs)
 }
 
 // The series as (second of the point's time, interval) pairs.
-std::vector<std::pair<int, int>> Points(const IntervalSeries &s)
-{
+std::vector<std::pair<int, int>> Points(const IntervalSeries &s) {
     std::vector<std::pair<int, int>> out;
     for (int i = 0; i < s.Count(); ++i)
         out.emplace_back(IntervalSeconds(Day0, s.times[size_t(i)]), s.intervals[size_t(i)]);
@@ -40,8 +40,7 @@ using P = std::vector<std::pair<int, int>>;
 
 } // namespace
 
-TEST(RefreshIntervals, AbsoluteDifferenceInWholeSeconds)
-{
+TEST(RefreshIntervals, AbsoluteDifferenceInWholeSeconds) {
     EXPECT_EQ(IntervalSeconds(At(10), At(130)), 120);
     EXPECT_EQ(IntervalSeconds(At(130), At(10)), 120);
     EXPECT_EQ(IntervalSeconds(At(7), At(7)), 0);
@@ -49,8 +48,7 @@ TEST(RefreshIntervals, AbsoluteDifferenceInWholeSeconds)
     EXPECT_EQ(IntervalSeconds(At(86399), At(86401)), 2);
 }
 
-TEST(RefreshIntervals, SingleTypeFollowsEachContentKeyOnItsOwn)
-{
+TEST(RefreshIntervals, SingleTypeFollowsEachContentKeyOnItsOwn) {
     struct Case {
         const char *name;
         int type;
@@ -60,14 +58,17 @@ TEST(RefreshIntervals, SingleTypeFollowsEachContentKeyOnItsOwn)
     const std::vector<Case> cases = {
         {"single message makes no point", 9, {{0, 9, 0}}, {}},
         {"every message a new key makes no point", 18, {{0, 18, 0}, {60, 18, 1}, {120, 18, 2}}, {}},
-        {"bands alternating every 60 s give 120 s per band", 18,
+        {"bands alternating every 60 s give 120 s per band",
+         18,
          {{0, 18, 0}, {60, 18, 1}, {120, 18, 0}, {180, 18, 1}, {240, 18, 0}},
          {{120, 120}, {180, 120}, {240, 120}}},
-        {"records out of time order give positive intervals", 1,
+        {"records out of time order give positive intervals",
+         1,
          {{3600, 1, 2}, {3480, 1, 2}, {3720, 1, 2}},
          {{3480, 120}, {3720, 240}}},
         {"same content at the same time gives 0", 26, {{50, 26, 304}, {50, 26, 304}}, {{50, 0}}},
-        {"other types are not looked at", 7,
+        {"other types are not looked at",
+         7,
          {{0, 7, 3}, {10, 2, 0}, {30, 7, 3}, {31, 1, 0}, {200, 7, 3}},
          {{30, 30}, {200, 170}}},
         {"type without records gives an empty series", 12, {{0, 7, 3}}, {}},
@@ -78,18 +79,17 @@ TEST(RefreshIntervals, SingleTypeFollowsEachContentKeyOnItsOwn)
     }
 }
 
-TEST(RefreshIntervals, UdreiGroupCountsType6AsUpdateOfEveryBlockSeen)
-{
+TEST(RefreshIntervals, UdreiGroupCountsType6AsUpdateOfEveryBlockSeen) {
     // Type 6 first: no block has been updated, so its point is 0 and it starts no block.
     const MessageRecords records = Make({
         {0, 6, 0},
-        {2, 2, 0},    // block 0, first update
-        {4, 3, 0},    // block 1, first update
-        {9, 6, 0},    // blocks 0 and 1: max(7, 5)
-        {12, 2, 0},   // block 0: since the type 6
+        {2, 2, 0},       // block 0, first update
+        {4, 3, 0},       // block 1, first update
+        {9, 6, 0},       // blocks 0 and 1: max(7, 5)
+        {12, 2, 0},      // block 0: since the type 6
         {13, 24, 30000}, // type 24 with block ID 1: block 1, since the type 6
-        {14, 9, 0},   // no part in the groups
-        {20, 4, 0},   // block 2, first update
+        {14, 9, 0},      // no part in the groups
+        {20, 4, 0},      // block 2, first update
         {21, 24, 40102}, // block 2 by type 24: since the type 4
     });
     EXPECT_EQ(Points(records.AnalyseIntervals(UdreiGroup)),
@@ -99,26 +99,33 @@ TEST(RefreshIntervals, UdreiGroupCountsType6AsUpdateOfEveryBlockSeen)
               (P{{2, 0}, {4, 0}, {12, 10}, {13, 9}, {20, 0}, {21, 1}}));
 }
 
-TEST(RefreshIntervals, EmptyTableGivesEmptySeries)
-{
+TEST(RefreshIntervals, EmptyTableGivesEmptySeries) {
     const MessageRecords records;
     for (int code : {0, 1, UdreiGroup, FastCorrectionGroup, LongTermGroup})
         EXPECT_EQ(records.AnalyseIntervals(code).Count(), 0) << code;
 }
 
-TEST(RefreshIntervals, TypeListStaysAscendingWithoutRepeats)
-{
+TEST(RefreshIntervals, TypeListStaysAscendingWithoutRepeats) {
     const MessageRecords records =
         Make({{0, 25, 0}, {1, 2, 0}, {2, 63, 0}, {3, 0, 0}, {4, 2, 0}, {5, 18, 0}, {6, 0, 0}});
     EXPECT_EQ(records.MessageTypes(), (std::vector<int>{0, 2, 18, 25, 63}));
 }
 
-TEST(RefreshIntervals, LimitsOfTheAnalysedTypesAndGroups)
-{
-    const std::vector<std::pair<int, int>> table = {
-        {0, 6},    {1, 120},  {7, 120},  {9, 120},  {10, 120}, {28, 120}, {12, 300},
-        {17, 300}, {18, 300}, {26, 300}, {27, 300}, {UdreiGroup, 6}, {LongTermGroup, 120},
-        {FastCorrectionGroup, FastCorrectionLimitMarker}};
+TEST(RefreshIntervals, LimitsOfTheAnalysedTypesAndGroups) {
+    const std::vector<std::pair<int, int>> table = {{0, 6},
+                                                    {1, 120},
+                                                    {7, 120},
+                                                    {9, 120},
+                                                    {10, 120},
+                                                    {28, 120},
+                                                    {12, 300},
+                                                    {17, 300},
+                                                    {18, 300},
+                                                    {26, 300},
+                                                    {27, 300},
+                                                    {UdreiGroup, 6},
+                                                    {LongTermGroup, 120},
+                                                    {FastCorrectionGroup, FastCorrectionLimitMarker}};
     for (const auto &[code, limit] : table) {
         EXPECT_EQ(IntervalLimit(code), limit) << code;
         if (code < UdreiGroup) {
@@ -129,14 +136,12 @@ TEST(RefreshIntervals, LimitsOfTheAnalysedTypesAndGroups)
         EXPECT_FALSE(IsAnalysedType(type)) << type;
 }
 
-TEST(RefreshIntervals, FastCorrectionLimitFollowsEachType7Indicator)
-{
+TEST(RefreshIntervals, FastCorrectionLimitFollowsEachType7Indicator) {
     const MessageRecords records = Make({{0, 7, 0}, {5, 2, 0}, {60, 7, 9}, {120, 7, 15}});
     const IntervalSeries limits = records.FastCorrectionLimits();
     EXPECT_EQ(Points(limits), (P{{0, 60}, {60, 15}, {120, 6}}));
 
-    const std::vector<int> expected = {60, 60, 51, 45, 45, 39, 33, 27,
-                                       21, 15, 15, 9,  9,  9,  6,  6};
+    const std::vector<int> expected = {60, 60, 51, 45, 45, 39, 33, 27, 21, 15, 15, 9, 9, 9, 6, 6};
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(MaxFastCorrectionInterval(i), expected[size_t(i)]) << i;
 

@@ -23,8 +23,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // A message of the given type with default content, at a second of 1 May 2024 10:00.
-std::string Line(int second, int type)
-{
+std::string Line(int second, int type) {
     sbas::MessageFields fields;
     switch (type) {
     case 0: {
@@ -33,39 +32,67 @@ std::string Line(int second, int type)
         fields = m;
         break;
     }
-    case 1: fields = sbas::PrnMask{{1, 2, 3}, 0}; break;
-    case 2: case 3: case 4: case 5: {
+    case 1:
+        fields = sbas::PrnMask{{1, 2, 3}, 0};
+        break;
+    case 2:
+    case 3:
+    case 4:
+    case 5: {
         sbas::FastCorrections m;
         m.type = type;
         fields = m;
         break;
     }
-    case 6: fields = sbas::IntegrityInformation{}; break;
-    case 7: fields = sbas::DegradationFactors{}; break;
-    case 9: fields = sbas::GeoNavigation{}; break;
-    case 10: fields = sbas::DegradationParameters{}; break;
-    case 12: fields = sbas::NetworkTime{}; break;
-    case 17: fields = sbas::GeoAlmanacs{}; break;
-    case 18: fields = sbas::IgpMask{}; break;
-    case 24: fields = sbas::MixedCorrections{}; break;
+    case 6:
+        fields = sbas::IntegrityInformation{};
+        break;
+    case 7:
+        fields = sbas::DegradationFactors{};
+        break;
+    case 9:
+        fields = sbas::GeoNavigation{};
+        break;
+    case 10:
+        fields = sbas::DegradationParameters{};
+        break;
+    case 12:
+        fields = sbas::NetworkTime{};
+        break;
+    case 17:
+        fields = sbas::GeoAlmanacs{};
+        break;
+    case 18:
+        fields = sbas::IgpMask{};
+        break;
+    case 24:
+        fields = sbas::MixedCorrections{};
+        break;
     case 25: {
         sbas::LongTermCorrections m;
         m.first.a.prnMaskNumber = 1;
         fields = m;
         break;
     }
-    case 26: fields = sbas::IonosphericDelays{}; break;
-    case 27: fields = sbas::ServiceMessage{}; break;
-    case 28: fields = sbas::ClockEphemerisCovariance{}; break;
-    default: fields = sbas::NullMessage{}; break;
+    case 26:
+        fields = sbas::IonosphericDelays{};
+        break;
+    case 27:
+        fields = sbas::ServiceMessage{};
+        break;
+    case 28:
+        fields = sbas::ClockEphemerisCovariance{};
+        break;
+    default:
+        fields = sbas::NullMessage{};
+        break;
     }
     sbas::MessageTime t{2024, 5, 1, 10, second / 60, second % 60};
     return sbas::MessageLine(120, t, fields);
 }
 
 // Two messages of each type, 60 s apart.
-std::string Broadcast(const std::vector<int> &types)
-{
+std::string Broadcast(const std::vector<int> &types) {
     std::string text;
     for (int round = 0; round < 2; ++round)
         for (std::size_t i = 0; i < types.size(); ++i)
@@ -74,21 +101,18 @@ std::string Broadcast(const std::vector<int> &types)
 }
 
 class RefreshProgram : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(QDir(dir_.path()).mkdir("img"));
     }
 
-    void Write(const QString &name, const std::string &text)
-    {
+    void Write(const QString &name, const std::string &text) {
         QFile f(dir_.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text.data(), qint64(text.size()));
     }
-    void List(const std::vector<std::string> &entries)
-    {
+    void List(const std::vector<std::string> &entries) {
         std::string text;
         for (const std::string &e : entries)
             text += e + "\r\n";
@@ -96,8 +120,7 @@ protected:
     }
 
     // Runs the module in the folder; returns its console lines, checking CR LF ends.
-    Lines Run(std::vector<std::string> args = {})
-    {
+    Lines Run(std::vector<std::string> args = {}) {
         const QString old = QDir::currentPath();
         QDir::setCurrent(dir_.path());
         std::vector<char *> argv{const_cast<char *>("QV_MT_Refresh")};
@@ -115,8 +138,7 @@ protected:
         return SplitCrLf(text);
     }
 
-    static Lines SplitCrLf(const std::string &text)
-    {
+    static Lines SplitCrLf(const std::string &text) {
         Lines lines;
         std::size_t pos = 0;
         while (pos < text.size()) {
@@ -130,12 +152,8 @@ protected:
         return lines;
     }
 
-    QStringList Charts() const
-    {
-        return QDir(dir_.filePath("img")).entryList(QDir::Files, QDir::Name);
-    }
-    QImage Chart(const QString &suffix) const
-    {
+    QStringList Charts() const { return QDir(dir_.filePath("img")).entryList(QDir::Files, QDir::Name); }
+    QImage Chart(const QString &suffix) const {
         return QImage(dir_.filePath("img/QV_MT_Refresh_" + suffix + ".bmp"));
     }
 
@@ -146,8 +164,7 @@ const Lines Start = {" ", "QV_MT_Refresh: Reading input file(s)..."};
 const Lines GroupsAndEnd = {"UDREI OK", "Fast Corrections OK", "Long Term Corrections OK",
                             "QV_MT_Refresh: Processing finished", " "};
 
-Lines Join(std::initializer_list<Lines> parts)
-{
+Lines Join(std::initializer_list<Lines> parts) {
     Lines all;
     for (const Lines &p : parts)
         all.insert(all.end(), p.begin(), p.end());
@@ -155,8 +172,7 @@ Lines Join(std::initializer_list<Lines> parts)
 }
 
 // Pixels of the blue limit line (the red interval line and the black text are not blue).
-int BluePixels(const QImage &image)
-{
+int BluePixels(const QImage &image) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
@@ -168,8 +184,7 @@ int BluePixels(const QImage &image)
 
 } // namespace
 
-TEST(RefreshArguments, NoneOneOrMore)
-{
+TEST(RefreshArguments, NoneOneOrMore) {
     struct Case {
         std::vector<std::string> args;
         bool about;
@@ -197,51 +212,43 @@ TEST(RefreshArguments, NoneOneOrMore)
     }
 }
 
-TEST_F(RefreshProgram, ArgumentsThatStopBeforeAnyFile)
-{
+TEST_F(RefreshProgram, ArgumentsThatStopBeforeAnyFile) {
     // No downloaded.lst exists: none of these runs may look for it.
     EXPECT_EQ(Run({"abc"}), (Lines{"ERROR: Processing aborted"}));
     EXPECT_EQ(Run({"a", "b"}),
               (Lines{"", "Quorvel", "*********", "",
-                     "Module for the computation of Halcyra messages update interval", " ",
-                     "April 2004"}));
+                     "Module for the computation of Halcyra messages update interval", " ", "April 2004"}));
     EXPECT_EQ(Run(), (Lines{"ERROR: File not found, processing aborted"}));
 }
 
-TEST_F(RefreshProgram, SmallRunPrintsItsLinesAndWritesTheChartsOfItsTypes)
-{
+TEST_F(RefreshProgram, SmallRunPrintsItsLinesAndWritesTheChartsOfItsTypes) {
     Write("a.ems", Broadcast({1, 2, 3, 7, 25}));
     List({"a.ems"});
-    EXPECT_EQ(Run(), Join({Start,
-                           {"QV_MT_Refresh: Reading file 1 / 1", "Processing messages...",
-                            "MT 1 OK", "MT 7 OK"},
-                           GroupsAndEnd}));
-    EXPECT_EQ(Charts(), (QStringList{"QV_MT_Refresh_01.bmp", "QV_MT_Refresh_07.bmp",
-                                     "QV_MT_Refresh_FC.bmp", "QV_MT_Refresh_SC.bmp",
-                                     "QV_MT_Refresh_UD.bmp"}));
+    EXPECT_EQ(Run(),
+              Join({Start,
+                    {"QV_MT_Refresh: Reading file 1 / 1", "Processing messages...", "MT 1 OK", "MT 7 OK"},
+                    GroupsAndEnd}));
+    EXPECT_EQ(Charts(), (QStringList{"QV_MT_Refresh_01.bmp", "QV_MT_Refresh_07.bmp", "QV_MT_Refresh_FC.bmp",
+                                     "QV_MT_Refresh_SC.bmp", "QV_MT_Refresh_UD.bmp"}));
     const QImage chart = Chart("01");
     EXPECT_EQ(chart.size(), QSize(875, 647));
 }
 
-TEST_F(RefreshProgram, EveryAnalysedTypeHasItsChartAndGroupChartsAlwaysExist)
-{
+TEST_F(RefreshProgram, EveryAnalysedTypeHasItsChartAndGroupChartsAlwaysExist) {
     Write("a.ems", Broadcast({0, 9, 10, 12, 26, 27, 28, 63}));
     List({"a.ems"});
     const Lines lines = Run();
     EXPECT_EQ(lines, Join({Start,
-                           {"QV_MT_Refresh: Reading file 1 / 1", "Processing messages...",
-                            "MT 0 OK", "MT 9 OK", "MT 10 OK", "MT 12 OK", "MT 26 OK",
-                            "MT 27 OK", "MT 28 OK"},
+                           {"QV_MT_Refresh: Reading file 1 / 1", "Processing messages...", "MT 0 OK",
+                            "MT 9 OK", "MT 10 OK", "MT 12 OK", "MT 26 OK", "MT 27 OK", "MT 28 OK"},
                            GroupsAndEnd}));
-    EXPECT_EQ(Charts(), (QStringList{"QV_MT_Refresh_00.bmp", "QV_MT_Refresh_09.bmp",
-                                     "QV_MT_Refresh_10.bmp", "QV_MT_Refresh_12.bmp",
-                                     "QV_MT_Refresh_26.bmp", "QV_MT_Refresh_27.bmp",
-                                     "QV_MT_Refresh_28.bmp", "QV_MT_Refresh_FC.bmp",
-                                     "QV_MT_Refresh_SC.bmp", "QV_MT_Refresh_UD.bmp"}));
+    EXPECT_EQ(Charts(), (QStringList{"QV_MT_Refresh_00.bmp", "QV_MT_Refresh_09.bmp", "QV_MT_Refresh_10.bmp",
+                                     "QV_MT_Refresh_12.bmp", "QV_MT_Refresh_26.bmp", "QV_MT_Refresh_27.bmp",
+                                     "QV_MT_Refresh_28.bmp", "QV_MT_Refresh_FC.bmp", "QV_MT_Refresh_SC.bmp",
+                                     "QV_MT_Refresh_UD.bmp"}));
 }
 
-TEST_F(RefreshProgram, Type17LineWaitsForType18)
-{
+TEST_F(RefreshProgram, Type17LineWaitsForType18) {
     struct Case {
         const char *name;
         std::vector<int> types;
@@ -257,14 +264,15 @@ TEST_F(RefreshProgram, Type17LineWaitsForType18)
         SCOPED_TRACE(c.name);
         Write("a.ems", Broadcast(c.types));
         List({"a.ems"});
-        EXPECT_EQ(Run(), Join({Start, {"QV_MT_Refresh: Reading file 1 / 1", "Processing messages..."},
-                               c.typeLines, GroupsAndEnd}));
+        EXPECT_EQ(Run(), Join({Start,
+                               {"QV_MT_Refresh: Reading file 1 / 1", "Processing messages..."},
+                               c.typeLines,
+                               GroupsAndEnd}));
         EXPECT_TRUE(Charts().contains("QV_MT_Refresh_" + c.chart + ".bmp"));
     }
 }
 
-TEST_F(RefreshProgram, ErrorLineInTheListStopsReadingAndCharting)
-{
+TEST_F(RefreshProgram, ErrorLineInTheListStopsReadingAndCharting) {
     Write("a.ems", Broadcast({1, 2}));
     Write("b.ems", Broadcast({1, 2}));
     List({"a.ems", "ERROR: no data for hour 2", "b.ems"});
@@ -274,8 +282,7 @@ TEST_F(RefreshProgram, ErrorLineInTheListStopsReadingAndCharting)
     EXPECT_TRUE(Charts().isEmpty());
 
     List({"ERROR: nothing downloaded", "a.ems"});
-    EXPECT_EQ(Run(), Join({Start, {"ERROR: No input data available",
-                                   "ERROR: No input data available"}}));
+    EXPECT_EQ(Run(), Join({Start, {"ERROR: No input data available", "ERROR: No input data available"}}));
 
     // The file after the error line is not read, but it must exist.
     List({"a.ems", "ERROR: no data for hour 2", "missing.ems"});
@@ -283,8 +290,7 @@ TEST_F(RefreshProgram, ErrorLineInTheListStopsReadingAndCharting)
     EXPECT_TRUE(Charts().isEmpty());
 }
 
-TEST_F(RefreshProgram, BadFilesAbortBeforeAnyChart)
-{
+TEST_F(RefreshProgram, BadFilesAbortBeforeAnyChart) {
     const std::string good = Broadcast({1, 2});
     std::string badHour = good;
     badHour.replace(13, 2, "1x");
@@ -309,18 +315,17 @@ TEST_F(RefreshProgram, BadFilesAbortBeforeAnyChart)
     }
 }
 
-TEST_F(RefreshProgram, MissingImgFolderAbortsAtTheFirstChart)
-{
+TEST_F(RefreshProgram, MissingImgFolderAbortsAtTheFirstChart) {
     ASSERT_TRUE(QDir(dir_.filePath("img")).removeRecursively());
     Write("a.ems", Broadcast({1, 7, 2}));
     List({"a.ems"});
-    EXPECT_EQ(Run(), Join({Start, {"QV_MT_Refresh: Reading file 1 / 1", "Processing messages...",
-                                   "MT 1 OK", "ERROR: Processing aborted"}}));
+    EXPECT_EQ(Run(), Join({Start,
+                           {"QV_MT_Refresh: Reading file 1 / 1", "Processing messages...", "MT 1 OK",
+                            "ERROR: Processing aborted"}}));
     EXPECT_FALSE(QDir(dir_.filePath("img")).exists()) << "the module does not create img";
 }
 
-TEST_F(RefreshProgram, DamagedMessagesAreCountedAndLeftOut)
-{
+TEST_F(RefreshProgram, DamagedMessagesAreCountedAndLeftOut) {
     std::string text = Broadcast({1, 18, 9});
     const std::string damaged = Line(200, 18);
     text += damaged.substr(0, damaged.size() - 20) + "\r\n"; // text cut short
@@ -333,8 +338,7 @@ TEST_F(RefreshProgram, DamagedMessagesAreCountedAndLeftOut)
                            GroupsAndEnd}));
 }
 
-TEST_F(RefreshProgram, FastCorrectionChartDrawsTheType7LimitsOnly)
-{
+TEST_F(RefreshProgram, FastCorrectionChartDrawsTheType7LimitsOnly) {
     Write("a.ems", Broadcast({1, 2, 3}));
     List({"a.ems"});
     Run();
@@ -347,14 +351,14 @@ TEST_F(RefreshProgram, FastCorrectionChartDrawsTheType7LimitsOnly)
 }
 
 // A listed file may hold more messages than the records set aside for one file.
-TEST_F(RefreshProgram, FileLongerThanTheRecordBudgetIsReadWhole)
-{
+TEST_F(RefreshProgram, FileLongerThanTheRecordBudgetIsReadWhole) {
     std::string text;
     const int count = RecordBudget + 1000;
     for (int i = 0; i < count; ++i) {
         sbas::MessageTime t{2024, 5, 1, i / 3600, i / 60 % 60, i % 60};
-        text += sbas::MessageLine(120, t, i % 600 == 0 ? sbas::MessageFields(sbas::PrnMask{{1}, 0})
-                                                       : sbas::MessageFields(sbas::NullMessage{}));
+        text += sbas::MessageLine(120, t,
+                                  i % 600 == 0 ? sbas::MessageFields(sbas::PrnMask{{1}, 0})
+                                               : sbas::MessageFields(sbas::NullMessage{}));
         text += "\r\n";
     }
     Write("a.ems", text);
@@ -373,8 +377,7 @@ TEST_F(RefreshProgram, FileLongerThanTheRecordBudgetIsReadWhole)
 }
 
 // The program itself, as the main program starts it: lines through a pipe, exit code 0.
-TEST_F(RefreshProgram, ProgramRunsInItsWorkingFolder)
-{
+TEST_F(RefreshProgram, ProgramRunsInItsWorkingFolder) {
     Write("a.ems", Broadcast({0, 1, 2, 24, 25}));
     List({"a.ems"});
     QProcess p;
@@ -384,8 +387,8 @@ TEST_F(RefreshProgram, ProgramRunsInItsWorkingFolder)
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_EQ(SplitCrLf(p.readAllStandardOutput().toStdString()),
-              Join({Start, {"QV_MT_Refresh: Reading file 1 / 1", "Processing messages...",
-                            "MT 0 OK", "MT 1 OK"},
+              Join({Start,
+                    {"QV_MT_Refresh: Reading file 1 / 1", "Processing messages...", "MT 0 OK", "MT 1 OK"},
                     GroupsAndEnd}));
     EXPECT_EQ(Charts().size(), 5);
 }

@@ -15,14 +15,12 @@ namespace sbas = qv::sbas;
 
 namespace {
 
-std::string Line(int second, const sbas::MessageFields &fields)
-{
+std::string Line(int second, const sbas::MessageFields &fields) {
     sbas::MessageTime t{2024, 5, 1, 10, second / 60, second % 60};
     return sbas::MessageLine(120, t, fields);
 }
 
-sbas::PrnMask Mask(int count, int iodp = 1)
-{
+sbas::PrnMask Mask(int count, int iodp = 1) {
     sbas::PrnMask m;
     for (int i = 1; i <= count; ++i)
         m.prns.push_back(i);
@@ -30,8 +28,7 @@ sbas::PrnMask Mask(int count, int iodp = 1)
     return m;
 }
 
-sbas::LongTermHalf Half(int a, int b, int velocityCode = 0)
-{
+sbas::LongTermHalf Half(int a, int b, int velocityCode = 0) {
     sbas::LongTermHalf h;
     h.velocityCode = velocityCode;
     h.a.prnMaskNumber = a;
@@ -40,33 +37,31 @@ sbas::LongTermHalf Half(int a, int b, int velocityCode = 0)
     return h;
 }
 
-sbas::MixedCorrections Type24(int blockId, sbas::LongTermHalf half)
-{
+sbas::MixedCorrections Type24(int blockId, sbas::LongTermHalf half) {
     sbas::MixedCorrections m;
     m.blockId = blockId;
     m.longTerm = half;
     return m;
 }
 
-sbas::LongTermCorrections Type25(sbas::LongTermHalf first, sbas::LongTermHalf second)
-{
+sbas::LongTermCorrections Type25(sbas::LongTermHalf first, sbas::LongTermHalf second) {
     return {first, second};
 }
 
-sbas::DegradationFactors Type7(std::vector<std::pair<int, int>> slotIndicators)
-{
+sbas::DegradationFactors Type7(std::vector<std::pair<int, int>> slotIndicators) {
     sbas::DegradationFactors f;
     for (auto [slot, ai] : slotIndicators)
         f.indicators[std::size_t(slot - 1)] = ai;
     return f;
 }
 
-int KeyOf(const MessageRecords &records) { return records.Records().back().key; }
+int KeyOf(const MessageRecords &records) {
+    return records.Records().back().key;
+}
 
 } // namespace
 
-TEST(RefreshRecords, ContentKeysSayWhatEachMessageUpdates)
-{
+TEST(RefreshRecords, ContentKeysSayWhatEachMessageUpdates) {
     sbas::IgpMask band5;
     band5.band = 5;
     band5.igps = {1, 2};
@@ -88,8 +83,8 @@ TEST(RefreshRecords, ContentKeysSayWhatEachMessageUpdates)
         {"type 24, velocity code 0: block and both satellites", Type24(2, Half(5, 9)), 40509},
         {"type 24, velocity code 1: block and one satellite", Type24(0, Half(12, 0, 1)), 21200},
         {"type 25: both halves with velocity code 0", Type25(Half(1, 2), Half(3, 4)), 1020304},
-        {"type 25: velocity code 1 leaves the second satellite out",
-         Type25(Half(11, 0, 1), Half(33, 0, 1)), 11003300},
+        {"type 25: velocity code 1 leaves the second satellite out", Type25(Half(11, 0, 1), Half(33, 0, 1)),
+         11003300},
         {"type 25: mixed velocity codes", Type25(Half(7, 0, 1), Half(8, 51)), 7000851},
         {"type 7 before any mask: largest indicator of all 51 slots", Type7({{3, 4}, {51, 9}}), 9},
         {"type without a rule: 0", geo, 0},
@@ -105,8 +100,7 @@ TEST(RefreshRecords, ContentKeysSayWhatEachMessageUpdates)
     }
 }
 
-TEST(RefreshRecords, Type7KeyReadsTheMaskSlotsOnceAMaskExists)
-{
+TEST(RefreshRecords, Type7KeyReadsTheMaskSlotsOnceAMaskExists) {
     MessageRecords records;
     const auto type7 = Type7({{2, 3}, {4, 11}});
     ASSERT_TRUE(records.RecordMessage(Line(0, type7)));
@@ -118,8 +112,7 @@ TEST(RefreshRecords, Type7KeyReadsTheMaskSlotsOnceAMaskExists)
 
 // A mask of more than 51 PRNs must not make the key read past the 51 indicators the
 // message holds, into its parity.
-TEST(RefreshRecords, Type7KeyReadsOnlyTheIndicatorsTheMessageHolds)
-{
+TEST(RefreshRecords, Type7KeyReadsOnlyTheIndicatorsTheMessageHolds) {
     MessageRecords records;
     ASSERT_TRUE(records.RecordMessage(Line(0, Mask(60))));
     ASSERT_EQ(records.Mask().Count(), 60);
@@ -133,8 +126,7 @@ TEST(RefreshRecords, Type7KeyReadsOnlyTheIndicatorsTheMessageHolds)
     EXPECT_EQ(KeyOf(records), 0);
 }
 
-TEST(RefreshRecords, FirstType1MessageSetsTheMaskForGood)
-{
+TEST(RefreshRecords, FirstType1MessageSetsTheMaskForGood) {
     MessageRecords records;
     sbas::PrnMask first;
     first.prns = {3, 7, 120};
@@ -148,8 +140,7 @@ TEST(RefreshRecords, FirstType1MessageSetsTheMaskForGood)
     EXPECT_EQ(records.Records()[1].key, 2) << "the later mask still has its own IODP as key";
 }
 
-TEST(RefreshRecords, Type0MessagesUsableAgainstTheMaskIodpCountAsType2Too)
-{
+TEST(RefreshRecords, Type0MessagesUsableAgainstTheMaskIodpCountAsType2Too) {
     sbas::TestMessage test;
     test.content.type = 2;
     test.content.iodp = 3;
@@ -185,8 +176,7 @@ TEST(RefreshRecords, Type0MessagesUsableAgainstTheMaskIodpCountAsType2Too)
     EXPECT_EQ(plain.RecordCount(), 1) << "without the rule a type 0 line is one record";
 }
 
-TEST(RefreshRecords, BadLinesRecordNothing)
-{
+TEST(RefreshRecords, BadLinesRecordNothing) {
     const std::string good = Line(0, Mask(3));
     struct Case {
         const char *name;
@@ -215,12 +205,11 @@ TEST(RefreshRecords, BadLinesRecordNothing)
     }
 }
 
-TEST(RefreshRecords, DamagedTextLosesOnlyTheMessagesWhoseKeyNeedsIt)
-{
+TEST(RefreshRecords, DamagedTextLosesOnlyTheMessagesWhoseKeyNeedsIt) {
     MessageRecords records;
     const std::string mask = Line(0, Mask(3));
     const std::string head = mask.substr(0, 22);
-    EXPECT_FALSE(records.RecordMessage(head + "1 " + mask.substr(24, 40)));  // too short
+    EXPECT_FALSE(records.RecordMessage(head + "1 " + mask.substr(24, 40)));   // too short
     EXPECT_FALSE(records.RecordMessage(head + "18 " + std::string(63, 'g'))); // not hex
     EXPECT_EQ(records.RecordCount(), 0);
     EXPECT_FALSE(records.Mask().found);
@@ -232,8 +221,7 @@ TEST(RefreshRecords, DamagedTextLosesOnlyTheMessagesWhoseKeyNeedsIt)
     EXPECT_EQ(records.MessageTypes(), (std::vector<int>{0, 9}));
 }
 
-TEST(RefreshRecords, LongTermGroupTakesTheLargestIntervalWithinTheGapLimit)
-{
+TEST(RefreshRecords, LongTermGroupTakesTheLargestIntervalWithinTheGapLimit) {
     struct Msg {
         int second;
         sbas::MessageFields fields;
@@ -247,23 +235,36 @@ TEST(RefreshRecords, LongTermGroupTakesTheLargestIntervalWithinTheGapLimit)
     };
     const auto t25 = [](int a, int b, int c, int d) { return Type25(Half(a, b), Half(c, d)); };
     const std::vector<Case> cases = {
-        {"600 s is drawn, 601 s is not but restarts the count", 3, 600,
-         {{0, t25(1, 2, 0, 0)}, {600, t25(1, 0, 0, 0)}, {601, t25(2, 0, 0, 0)},
-          {900, t25(2, 0, 0, 0)}},
+        {"600 s is drawn, 601 s is not but restarts the count",
+         3,
+         600,
+         {{0, t25(1, 2, 0, 0)}, {600, t25(1, 0, 0, 0)}, {601, t25(2, 0, 0, 0)}, {900, t25(2, 0, 0, 0)}},
          {{0, 0}, {600, 600}, {601, 0}, {900, 299}}},
-        {"a gap limit of 300 hides the 600 s", 3, 300,
-         {{0, t25(1, 0, 0, 0)}, {600, t25(1, 0, 0, 0)}}, {{0, 0}, {600, 0}}},
-        {"largest over the satellites a message refreshes", 4, 600,
+        {"a gap limit of 300 hides the 600 s",
+         3,
+         300,
+         {{0, t25(1, 0, 0, 0)}, {600, t25(1, 0, 0, 0)}},
+         {{0, 0}, {600, 0}}},
+        {"largest over the satellites a message refreshes",
+         4,
+         600,
          {{0, t25(1, 0, 0, 0)}, {100, t25(2, 0, 0, 0)}, {130, t25(1, 2, 0, 0)}},
          {{0, 0}, {100, 0}, {130, 130}}},
-        {"type 24 names two satellites", 3, 600,
+        {"type 24 names two satellites",
+         3,
+         600,
          {{0, Type24(0, Half(3, 1))}, {60, t25(3, 0, 0, 0)}, {90, Type24(1, Half(1, 0, 1))}},
          {{0, 0}, {60, 60}, {90, 90}}},
-        {"numbers beyond the mask name no slot, all zero makes no point", 2, 600,
+        {"numbers beyond the mask name no slot, all zero makes no point",
+         2,
+         600,
          {{0, t25(5, 0, 0, 0)}, {10, t25(0, 0, 0, 0)}, {20, t25(5, 0, 0, 0)}},
          {{0, 0}, {20, 0}}},
-        {"without a mask every message that names a satellite is 0", 0, 600,
-         {{0, t25(1, 0, 0, 0)}, {30, t25(1, 0, 0, 0)}}, {{0, 0}, {30, 0}}},
+        {"without a mask every message that names a satellite is 0",
+         0,
+         600,
+         {{0, t25(1, 0, 0, 0)}, {30, t25(1, 0, 0, 0)}},
+         {{0, 0}, {30, 0}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,8 +279,7 @@ TEST(RefreshRecords, LongTermGroupTakesTheLargestIntervalWithinTheGapLimit)
         std::vector<std::pair<int, int>> points;
         const double start = records.Records()[0].time;
         for (int i = 0; i < s.Count(); ++i)
-            points.emplace_back(IntervalSeconds(start, s.times[std::size_t(i)]),
-                                s.intervals[std::size_t(i)]);
+            points.emplace_back(IntervalSeconds(start, s.times[std::size_t(i)]), s.intervals[std::size_t(i)]);
         EXPECT_EQ(points, c.expected);
     }
 }

@@ -16,10 +16,11 @@ using namespace qv::refresh;
 constexpr int MaskSize = 40;
 
 // Fast corrections every 6 s per block, the slower messages spread over the rest.
-sbas::MessageFields MessageAt(int s)
-{
+sbas::MessageFields MessageAt(int s) {
     switch (s % 6) {
-    case 0: case 1: case 2: {
+    case 0:
+    case 1:
+    case 2: {
         sbas::FastCorrections m;
         m.type = 2 + s % 6;
         if (s % 600 == 0) // a GEO in test mode now and then
@@ -50,8 +51,10 @@ sbas::MessageFields MessageAt(int s)
         m.indicators[std::size_t(s % MaskSize)] = s / 60 % 16;
         return m;
     }
-    case 2: return sbas::GeoNavigation{};
-    case 3: return sbas::DegradationParameters{};
+    case 2:
+        return sbas::GeoNavigation{};
+    case 3:
+        return sbas::DegradationParameters{};
     case 4: {
         sbas::IgpMask m;
         m.bandCount = 4;
@@ -70,16 +73,18 @@ sbas::MessageFields MessageAt(int s)
         m.second.a.prnMaskNumber = 1 + (s / 60 + 7) % MaskSize;
         return m;
     }
-    case 7: return s / 60 % 5 == 0 ? sbas::MessageFields(sbas::NetworkTime{})
-                                   : sbas::MessageFields(sbas::GeoAlmanacs{});
-    case 8: return s / 60 % 2 ? sbas::MessageFields(sbas::ServiceMessage{})
-                              : sbas::MessageFields(sbas::ClockEphemerisCovariance{});
-    default: return sbas::NullMessage{};
+    case 7:
+        return s / 60 % 5 == 0 ? sbas::MessageFields(sbas::NetworkTime{})
+                               : sbas::MessageFields(sbas::GeoAlmanacs{});
+    case 8:
+        return s / 60 % 2 ? sbas::MessageFields(sbas::ServiceMessage{})
+                          : sbas::MessageFields(sbas::ClockEphemerisCovariance{});
+    default:
+        return sbas::NullMessage{};
     }
 }
 
-const std::string &DayText()
-{
+const std::string &DayText() {
     static const std::string text = [] {
         std::string t;
         for (int s = 0; s < 86400; ++s) {
@@ -92,8 +97,7 @@ const std::string &DayText()
     return text;
 }
 
-MessageRecords RecordDay()
-{
+MessageRecords RecordDay() {
     MessageRecords records;
     records.Reserve(24 * 4680);
     qv::modules::ForEachLine(DayText(), [&](std::string_view line) {
@@ -103,8 +107,7 @@ MessageRecords RecordDay()
     return records;
 }
 
-void RecordDayOfMessages(benchmark::State &state)
-{
+void RecordDayOfMessages(benchmark::State &state) {
     DayText();
     for (auto _ : state) {
         MessageRecords records = RecordDay();
@@ -114,8 +117,7 @@ void RecordDayOfMessages(benchmark::State &state)
 }
 BENCHMARK(RecordDayOfMessages)->Unit(benchmark::kMillisecond);
 
-void RecordAndAnalyseDayOfMessages(benchmark::State &state)
-{
+void RecordAndAnalyseDayOfMessages(benchmark::State &state) {
     DayText();
     for (auto _ : state) {
         MessageRecords records = RecordDay();

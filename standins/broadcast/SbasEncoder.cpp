@@ -14,25 +14,22 @@ constexpr int kParityFirstBit = 227;
 // Writes fields one after the other from bit 15 on; every value is range-checked first.
 // Names are built only when a check fails, so encoding stays cheap.
 class FieldWriter {
-public:
+  public:
     FieldWriter(MessageBits &bits, int type) : bits_(bits), type_(type) {}
 
-    void Unsigned(int width, long long value, const char *field, int index = -1)
-    {
+    void Unsigned(int width, long long value, const char *field, int index = -1) {
         Check(value, 0, (1LL << width) - 1, field, index);
         Put(width, static_cast<std::uint64_t>(value));
     }
 
-    void Signed(int width, long long value, const char *field, int index = -1)
-    {
+    void Signed(int width, long long value, const char *field, int index = -1) {
         const long long half = 1LL << (width - 1);
         Check(value, -half, half - 1, field, index);
         Put(width, static_cast<std::uint64_t>(value) & ((1ULL << width) - 1));
     }
 
     // An unsigned field whose valid values are fewer than its width holds.
-    void Ranged(int width, long long value, long long lo, long long hi, const char *field, int index = -1)
-    {
+    void Ranged(int width, long long value, long long lo, long long hi, const char *field, int index = -1) {
         Check(value, lo, hi, field, index);
         Put(width, static_cast<std::uint64_t>(value));
     }
@@ -43,8 +40,7 @@ public:
     void SetBit(int bit) { bits_[(bit - 1) / 8] |= std::uint8_t(0x80 >> ((bit - 1) % 8)); }
 
     // Names the half message and the satellite that the following fields belong to.
-    void SetScope(const char *half, const char *satellite = nullptr)
-    {
+    void SetScope(const char *half, const char *satellite = nullptr) {
         half_ = half;
         satellite_ = satellite;
     }
@@ -52,22 +48,19 @@ public:
     void SkipTo(int bit) { next_ = bit; }
     int Next() const { return next_; }
 
-    [[noreturn]] void Fail(const char *field, int index, const std::string &what) const
-    {
+    [[noreturn]] void Fail(const char *field, int index, const std::string &what) const {
         throw std::invalid_argument(Name(field, index) + ' ' + what);
     }
 
-    void Check(long long value, long long lo, long long hi, const char *field, int index) const
-    {
+    void Check(long long value, long long lo, long long hi, const char *field, int index) const {
         if (value < lo || value > hi)
             Fail(field, index,
                  "= " + std::to_string(value) + " is outside " + std::to_string(lo) + ".." +
                      std::to_string(hi));
     }
 
-private:
-    std::string Name(const char *field, int index) const
-    {
+  private:
+    std::string Name(const char *field, int index) const {
         std::string name = "SBAS type " + std::to_string(type_) + ' ';
         for (const char *scope : {half_, satellite_})
             if (scope)
@@ -78,8 +71,7 @@ private:
         return name;
     }
 
-    void Put(int width, std::uint64_t value)
-    {
+    void Put(int width, std::uint64_t value) {
         for (int i = width - 1; i >= 0; --i, ++next_)
             if ((value >> i) & 1U)
                 SetBit(next_);
@@ -92,8 +84,7 @@ private:
     const char *satellite_ = nullptr;
 };
 
-void WriteFastCorrectionBlock(FieldWriter &w, const FastCorrections &f)
-{
+void WriteFastCorrectionBlock(FieldWriter &w, const FastCorrections &f) {
     w.Unsigned(2, f.iodf, "IODF");
     w.Unsigned(2, f.iodp, "IODP");
     for (int i = 0; i < 13; ++i)
@@ -102,8 +93,7 @@ void WriteFastCorrectionBlock(FieldWriter &w, const FastCorrections &f)
         w.Unsigned(4, f.udreis[i], "UDREI", i);
 }
 
-void WriteLongTermSatellite(FieldWriter &w, const LongTermSatellite &s, int width, int clockWidth)
-{
+void WriteLongTermSatellite(FieldWriter &w, const LongTermSatellite &s, int width, int clockWidth) {
     w.Ranged(6, s.prnMaskNumber, 0, 51, "PRN mask number");
     w.Unsigned(8, s.iode, "IODE");
     w.Signed(width, s.dx, "dx");
@@ -112,13 +102,11 @@ void WriteLongTermSatellite(FieldWriter &w, const LongTermSatellite &s, int widt
     w.Signed(clockWidth, s.daf0, "daf0");
 }
 
-bool IsZero(const LongTermSatellite &s)
-{
+bool IsZero(const LongTermSatellite &s) {
     return s.prnMaskNumber == 0 && s.iode == 0 && s.dx == 0 && s.dy == 0 && s.dz == 0 && s.daf0 == 0;
 }
 
-void WriteLongTermHalf(FieldWriter &w, const LongTermHalf &h, const char *half)
-{
+void WriteLongTermHalf(FieldWriter &w, const LongTermHalf &h, const char *half) {
     w.SetScope(half);
     w.Unsigned(1, h.velocityCode, "velocity code");
     if (h.velocityCode == 0) {
@@ -148,8 +136,7 @@ void WriteLongTermHalf(FieldWriter &w, const LongTermHalf &h, const char *half)
 }
 
 // A mask of set numbers 1..size, one bit each, starting at the cursor.
-void WriteMask(FieldWriter &w, const std::vector<int> &numbers, int size, const char *field)
-{
+void WriteMask(FieldWriter &w, const std::vector<int> &numbers, int size, const char *field) {
     const int first = w.Next();
     std::vector<bool> seen(size + 1, false);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
@@ -166,33 +153,28 @@ void WriteMask(FieldWriter &w, const std::vector<int> &numbers, int size, const 
 struct Encoder {
     FieldWriter &w;
 
-    void operator()(const PrnMask &m)
-    {
+    void operator()(const PrnMask &m) {
         WriteMask(w, m.prns, 210, "mask PRN");
         w.Unsigned(2, m.iodp, "IODP");
     }
-    void operator()(const FastCorrections &f)
-    {
+    void operator()(const FastCorrections &f) {
         w.Check(f.type, 2, 5, "message type", -1);
         WriteFastCorrectionBlock(w, f);
     }
-    void operator()(const IntegrityInformation &f)
-    {
+    void operator()(const IntegrityInformation &f) {
         for (int i = 0; i < 4; ++i)
             w.Unsigned(2, f.iodfs[i], "IODF of block", i);
         for (int i = 0; i < 51; ++i)
             w.Unsigned(4, f.udreis[i], "UDREI", i);
     }
-    void operator()(const DegradationFactors &f)
-    {
+    void operator()(const DegradationFactors &f) {
         w.Unsigned(4, f.systemLatency, "system latency");
         w.Unsigned(2, f.iodp, "IODP");
         w.Spare(2);
         for (int i = 0; i < 51; ++i)
             w.Unsigned(4, f.indicators[i], "degradation factor indicator", i);
     }
-    void operator()(const GeoNavigation &f)
-    {
+    void operator()(const GeoNavigation &f) {
         w.Unsigned(8, f.iodn, "IODN");
         w.Unsigned(13, f.t0, "t0");
         w.Unsigned(4, f.ura, "URA");
@@ -208,8 +190,7 @@ struct Encoder {
         w.Signed(12, f.agf0, "aGf0");
         w.Signed(8, f.agf1, "aGf1");
     }
-    void operator()(const DegradationParameters &f)
-    {
+    void operator()(const DegradationParameters &f) {
         w.Unsigned(10, f.brrc, "Brrc");
         w.Unsigned(10, f.cltcLsb, "Cltc_lsb");
         w.Unsigned(10, f.cltcV1, "Cltc_v1");
@@ -228,8 +209,7 @@ struct Encoder {
         w.Unsigned(7, f.ccovariance, "Ccovariance");
         w.Spare(81);
     }
-    void operator()(const NetworkTime &f)
-    {
+    void operator()(const NetworkTime &f) {
         w.Signed(24, f.a1, "A1");
         w.Signed(32, f.a0, "A0");
         w.Unsigned(8, f.t0t, "t0t");
@@ -244,8 +224,7 @@ struct Encoder {
         w.Unsigned(1, f.glonassIndicator, "GLONASS indicator");
         w.Spare(74);
     }
-    void operator()(const GeoAlmanacs &f)
-    {
+    void operator()(const GeoAlmanacs &f) {
         for (int i = 0; i < 3; ++i) {
             const GeoAlmanac &a = f.almanacs[i];
             w.Unsigned(2, a.dataId, "almanac data ID", i);
@@ -260,16 +239,14 @@ struct Encoder {
         }
         w.Unsigned(11, f.t0, "t0");
     }
-    void operator()(const IgpMask &f)
-    {
+    void operator()(const IgpMask &f) {
         w.Unsigned(4, f.bandCount, "number of bands");
         w.Unsigned(4, f.band, "band number");
         w.Unsigned(2, f.iodi, "IODI");
         WriteMask(w, f.igps, 201, "mask IGP");
         w.Spare(1);
     }
-    void operator()(const IonosphericDelays &f)
-    {
+    void operator()(const IonosphericDelays &f) {
         w.Unsigned(4, f.band, "band number");
         w.Unsigned(4, f.block, "block ID");
         for (int i = 0; i < 15; ++i) {
@@ -279,8 +256,7 @@ struct Encoder {
         w.Unsigned(2, f.iodi, "IODI");
         w.Spare(7);
     }
-    void operator()(const ServiceMessage &f)
-    {
+    void operator()(const ServiceMessage &f) {
         w.Unsigned(3, f.iods, "IODS");
         w.Unsigned(3, f.messageCount, "number of service messages");
         w.Unsigned(3, f.messageNumber, "service message number");
@@ -298,8 +274,7 @@ struct Encoder {
         }
         w.Spare(15);
     }
-    void operator()(const ClockEphemerisCovariance &f)
-    {
+    void operator()(const ClockEphemerisCovariance &f) {
         w.Unsigned(2, f.iodp, "IODP");
         for (int i = 0; i < 2; ++i) {
             const CovarianceSet &s = f.sets[i];
@@ -317,8 +292,7 @@ struct Encoder {
             w.Signed(10, s.e34, "E34", i);
         }
     }
-    void operator()(const MixedCorrections &f)
-    {
+    void operator()(const MixedCorrections &f) {
         for (int i = 0; i < 6; ++i)
             w.Signed(12, f.corrections[i], "fast correction", i);
         for (int i = 0; i < 6; ++i)
@@ -329,19 +303,16 @@ struct Encoder {
         w.Spare(4);
         WriteLongTermHalf(w, f.longTerm, "long-term half");
     }
-    void operator()(const LongTermCorrections &f)
-    {
+    void operator()(const LongTermCorrections &f) {
         WriteLongTermHalf(w, f.first, "first half");
         WriteLongTermHalf(w, f.second, "second half");
     }
     void operator()(const ZeroMessage &) { w.Spare(212); }
-    void operator()(const TestMessage &f)
-    {
+    void operator()(const TestMessage &f) {
         w.Check(f.content.type, 2, 2, "test content type", -1);
         WriteFastCorrectionBlock(w, f.content);
     }
-    void operator()(const PatternMessage &f)
-    {
+    void operator()(const PatternMessage &f) {
         w.Unsigned(2, f.iodf, "IODF");
         w.Unsigned(2, f.iodp, "IODP");
         for (int i = 0; i < 104; ++i)
@@ -373,8 +344,7 @@ struct TypeOf {
 
 struct CrcTable {
     std::array<std::uint32_t, 256> entries{};
-    CrcTable()
-    {
+    CrcTable() {
         for (std::uint32_t b = 0; b < 256; ++b) {
             std::uint32_t crc = b << 16;
             for (int i = 0; i < 8; ++i) {
@@ -387,16 +357,16 @@ struct CrcTable {
     }
 };
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
-int DaysInMonth(int year, int month)
-{
+int DaysInMonth(int year, int month) {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
 }
 
-void CheckRange(const char *field, int value, int lo, int hi)
-{
+void CheckRange(const char *field, int value, int lo, int hi) {
     if (value < lo || value > hi)
         throw std::invalid_argument(std::string(field) + " = " + std::to_string(value) + " is outside " +
                                     std::to_string(lo) + ".." + std::to_string(hi));
@@ -404,10 +374,11 @@ void CheckRange(const char *field, int value, int lo, int hi)
 
 } // namespace
 
-int MessageTypeOf(const MessageFields &fields) { return std::visit(TypeOf{}, fields); }
+int MessageTypeOf(const MessageFields &fields) {
+    return std::visit(TypeOf{}, fields);
+}
 
-std::uint32_t Crc24Q(const std::uint8_t *data, std::size_t bitCount)
-{
+std::uint32_t Crc24Q(const std::uint8_t *data, std::size_t bitCount) {
     static const CrcTable table;
     std::uint32_t crc = 0;
     const std::size_t bytes = bitCount / 8;
@@ -421,8 +392,7 @@ std::uint32_t Crc24Q(const std::uint8_t *data, std::size_t bitCount)
     return crc;
 }
 
-MessageBits EncodeMessage(const MessageFields &fields, std::uint8_t preamble)
-{
+MessageBits EncodeMessage(const MessageFields &fields, std::uint8_t preamble) {
     MessageBits bits{};
     bits[0] = preamble;
     const int type = MessageTypeOf(fields);
@@ -438,8 +408,7 @@ MessageBits EncodeMessage(const MessageFields &fields, std::uint8_t preamble)
     return bits;
 }
 
-std::string BitsToHex(const MessageBits &bits)
-{
+std::string BitsToHex(const MessageBits &bits) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string hex(64, '0');
     for (std::size_t i = 0; i < bits.size(); ++i) {
@@ -449,13 +418,11 @@ std::string BitsToHex(const MessageBits &bits)
     return hex;
 }
 
-std::string MessageHex(const MessageFields &fields, std::uint8_t preamble)
-{
+std::string MessageHex(const MessageFields &fields, std::uint8_t preamble) {
     return BitsToHex(EncodeMessage(fields, preamble));
 }
 
-void CheckMessageTime(const MessageTime &t)
-{
+void CheckMessageTime(const MessageTime &t) {
     CheckRange("time stamp year", t.year, 2000, 2099);
     CheckRange("time stamp month", t.month, 1, 12);
     CheckRange("time stamp day", t.day, 1, DaysInMonth(t.year, t.month));
@@ -464,29 +431,27 @@ void CheckMessageTime(const MessageTime &t)
     CheckRange("time stamp second", t.second, 0, 59);
 }
 
-int GpsUtcSeconds(const MessageTime &t)
-{
+int GpsUtcSeconds(const MessageTime &t) {
     // Leap seconds inserted at the end of the day before each of these dates.
     struct Step {
         int year, month, offset;
     };
-    static constexpr Step steps[] = {{2017, 1, 18}, {2015, 7, 17}, {2012, 7, 16}, {2009, 1, 15}, {2006, 1, 14}};
+    static constexpr Step steps[] = {
+        {2017, 1, 18}, {2015, 7, 17}, {2012, 7, 16}, {2009, 1, 15}, {2006, 1, 14}};
     for (const Step &s : steps)
         if (t.year > s.year || (t.year == s.year && t.month >= s.month))
             return s.offset;
     return 13;
 }
 
-std::uint8_t PreambleAt(const MessageTime &t)
-{
+std::uint8_t PreambleAt(const MessageTime &t) {
     // A day holds a whole number of 3-second preamble cycles, so the second of the GPS
     // day is enough.
     const int second = t.hour * 3600 + t.minute * 60 + t.second + GpsUtcSeconds(t);
     return kPreambles[second % 3];
 }
 
-std::string FormatMessageLine(int geoPrn, const MessageTime &t, int type, std::string_view hex)
-{
+std::string FormatMessageLine(int geoPrn, const MessageTime &t, int type, std::string_view hex) {
     CheckRange("GEO PRN", geoPrn, 100, 999);
     CheckRange("message type", type, 0, 63);
     CheckMessageTime(t);
@@ -498,8 +463,7 @@ std::string FormatMessageLine(int geoPrn, const MessageTime &t, int type, std::s
     return line;
 }
 
-std::string MessageLine(int geoPrn, const MessageTime &t, const MessageFields &fields)
-{
+std::string MessageLine(int geoPrn, const MessageTime &t, const MessageFields &fields) {
     CheckMessageTime(t);
     return FormatMessageLine(geoPrn, t, MessageTypeOf(fields), MessageHex(fields, PreambleAt(t)));
 }

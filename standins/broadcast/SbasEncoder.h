@@ -161,10 +161,10 @@ struct ServiceMessage {
 
 // One satellite of a type 28 message.
 struct CovarianceSet {
-    int prnMaskNumber = 0; // mask slot 0..51 (0: none)
-    int scaleExponent = 0; // 0..7
-    int e11 = 0, e22 = 0, e33 = 0, e44 = 0;                     // 0..511
-    int e12 = 0, e13 = 0, e14 = 0, e23 = 0, e24 = 0, e34 = 0;   // 10-bit signed
+    int prnMaskNumber = 0;                                    // mask slot 0..51 (0: none)
+    int scaleExponent = 0;                                    // 0..7
+    int e11 = 0, e22 = 0, e33 = 0, e44 = 0;                   // 0..511
+    int e12 = 0, e13 = 0, e14 = 0, e23 = 0, e24 = 0, e34 = 0; // 10-bit signed
 };
 
 // Type 28: clock-ephemeris covariance matrices of two satellites.
@@ -175,8 +175,8 @@ struct ClockEphemerisCovariance {
 
 // One satellite's corrections in a long-term correction half message.
 struct LongTermSatellite {
-    int prnMaskNumber = 0; // mask slot 0..51 (0: none)
-    int iode = 0;          // 0..255
+    int prnMaskNumber = 0;      // mask slot 0..51 (0: none)
+    int iode = 0;               // 0..255
     int dx = 0, dy = 0, dz = 0; // 0.125 m; 9-bit signed (velocity code 0), 11-bit (code 1)
     int daf0 = 0;               // 2^-31 s; 10-bit signed (code 0), 11-bit (code 1)
 };
@@ -228,9 +228,9 @@ struct NullMessage {};
 
 using MessageFields =
     std::variant<PrnMask, FastCorrections, IntegrityInformation, DegradationFactors, GeoNavigation,
-                 DegradationParameters, NetworkTime, GeoAlmanacs, IgpMask, IonosphericDelays,
-                 ServiceMessage, ClockEphemerisCovariance, MixedCorrections, LongTermCorrections,
-                 ZeroMessage, TestMessage, PatternMessage, NullMessage>;
+                 DegradationParameters, NetworkTime, GeoAlmanacs, IgpMask, IonosphericDelays, ServiceMessage,
+                 ClockEphemerisCovariance, MixedCorrections, LongTermCorrections, ZeroMessage, TestMessage,
+                 PatternMessage, NullMessage>;
 
 // The message type number that the fields are sent as (0 for the three type 0 forms).
 int MessageTypeOf(const MessageFields &fields);

@@ -2,6 +2,7 @@
 // numbers and read back with a bit reader of the test's own, so a shifted or mis-sized
 // field in the encoder shows as a wrong value.
 #include "standins/broadcast/SbasEncoder.h"
+#include "tests/broadcast/BitReader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,55 +14,9 @@
 #include <vector>
 
 using namespace qv::sbas;
+using namespace qv::sbas::testing;
 
 namespace {
-
-class BitReader {
-public:
-    explicit BitReader(std::string_view hex)
-    {
-        for (char c : hex) {
-            const int v = c <= '9' ? c - '0' : c - 'A' + 10;
-            for (int i = 3; i >= 0; --i)
-                bits_.push_back(((v >> i) & 1) ? '1' : '0');
-        }
-    }
-    // Bits first .. first + width - 1, 1-based, most significant first.
-    long long U(int first, int width) const
-    {
-        long long v = 0;
-        for (int i = 0; i < width; ++i)
-            v = v * 2 + (bits_.at(std::size_t(first - 1 + i)) - '0');
-        return v;
-    }
-    long long S(int first, int width) const
-    {
-        const long long u = U(first, width);
-        return u >= (1LL << (width - 1)) ? u - (1LL << width) : u;
-    }
-    int Size() const { return int(bits_.size()); }
-
-private:
-    std::string bits_;
-};
-
-// Bit by bit, as the parity is defined: the remainder of the 226 leading bits divided by
-// the CRC-24Q polynomial.
-std::uint32_t ReferenceParity(const BitReader &r)
-{
-    std::uint32_t crc = 0;
-    for (int b = 1; b <= 226; ++b) {
-        crc = (crc << 1) | std::uint32_t(r.U(b, 1));
-        if (crc & 0x1000000)
-            crc ^= 0x1864CFB;
-    }
-    for (int i = 0; i < 24; ++i) {
-        crc <<= 1;
-        if (crc & 0x1000000)
-            crc ^= 0x1864CFB;
-    }
-    return crc & 0xFFFFFF;
-}
 
 struct Field {
     std::string name; // as the encoder names it in its range errors
@@ -84,8 +39,7 @@ template <class M> struct Builder {
     Layout &layout;
 
     void Add(std::string name, int bit, int width, bool isSigned, std::function<int &(M &)> f,
-             long long lo = LLONG_MIN, long long hi = LLONG_MIN, bool fixed = false)
-    {
+             long long lo = LLONG_MIN, long long hi = LLONG_MIN, bool fixed = false) {
         if (lo == LLONG_MIN) {
             lo = isSigned ? -(1LL << (width - 1)) : 0;
             hi = isSigned ? (1LL << (width - 1)) - 1 : (1LL << width) - 1;
@@ -93,19 +47,24 @@ template <class M> struct Builder {
         layout.fields.push_back({std::move(name), bit, width, isSigned, lo, hi,
                                  [f](MessageFields &m) -> int & { return f(std::get<M>(m)); }, fixed});
     }
-    void U(std::string name, int bit, int width, std::function<int &(M &)> f) { Add(name, bit, width, false, f); }
-    void S(std::string name, int bit, int width, std::function<int &(M &)> f) { Add(name, bit, width, true, f); }
+    void U(std::string name, int bit, int width, std::function<int &(M &)> f) {
+        Add(name, bit, width, false, f);
+    }
+    void S(std::string name, int bit, int width, std::function<int &(M &)> f) {
+        Add(name, bit, width, true, f);
+    }
 
     // A long-term half at bit 15 + o with the given velocity code.
-    void Half(int o, int code, const std::string &halfName, std::function<LongTermHalf &(M &)> half)
-    {
+    void Half(int o, int code, const std::string &halfName, std::function<LongTermHalf &(M &)> half) {
         const std::string h = halfName + " ";
-        Add(h + "velocity code", o + 15, 1, false, [half](M &m) -> int & { return half(m).velocityCode; },
+        Add(
+            h + "velocity code", o + 15, 1, false, [half](M &m) -> int & { return half(m).velocityCode; },
             code, code, true);
         auto satellite = [&](const std::string &which, int base, int width, int clockWidth, bool second) {
             const std::string s = h + "satellite " + which + " ";
             auto sat = [half, second](M &m) -> LongTermSatellite & { return second ? half(m).b : half(m).a; };
-            Add(s + "PRN mask number", base, 6, false, [sat](M &m) -> int & { return sat(m).prnMaskNumber; },
+            Add(
+                s + "PRN mask number", base, 6, false, [sat](M &m) -> int & { return sat(m).prnMaskNumber; },
                 0, 51);
             U(s + "IODE", base + 6, 8, [sat](M &m) -> int & { return sat(m).iode; });
             S(s + "dx", base + 14, width, [sat](M &m) -> int & { return sat(m).dx; });
@@ -129,10 +88,11 @@ template <class M> struct Builder {
     }
 };
 
-std::string N(const char *name, int i) { return std::string(name) + " " + std::to_string(i + 1); }
+std::string N(const char *name, int i) {
+    return std::string(name) + " " + std::to_string(i + 1);
+}
 
-std::vector<Layout> Layouts()
-{
+std::vector<Layout> Layouts() {
     std::vector<Layout> all;
     for (int type = 2; type <= 5; ++type) {
         FastCorrections blank;
@@ -224,7 +184,8 @@ std::vector<Layout> Layouts()
         b.U("DN", 103, 8, [](auto &m) -> int & { return m.dn; });
         b.S("delta tLSF", 111, 8, [](auto &m) -> int & { return m.deltaTlsf; });
         b.U("UTC standard identifier", 119, 3, [](auto &m) -> int & { return m.utcStandard; });
-        b.Add("GPS time of week", 122, 20, false, [](auto &m) -> int & { return m.gpsTimeOfWeek; }, 0, 604799);
+        b.Add(
+            "GPS time of week", 122, 20, false, [](auto &m) -> int & { return m.gpsTimeOfWeek; }, 0, 604799);
         b.U("GPS week", 142, 10, [](auto &m) -> int & { return m.gpsWeek; });
         b.U("GLONASS indicator", 152, 1, [](auto &m) -> int & { return m.glonassIndicator; });
     }
@@ -276,20 +237,25 @@ std::vector<Layout> Layouts()
         for (int i = 0; i < 5; ++i) {
             const int o = 37 + 35 * i;
             b.S(N("region latitude 1", i), o, 8, [i](auto &m) -> int & { return m.regions[i].latitude1; });
-            b.S(N("region longitude 1", i), o + 8, 9, [i](auto &m) -> int & { return m.regions[i].longitude1; });
-            b.S(N("region latitude 2", i), o + 17, 8, [i](auto &m) -> int & { return m.regions[i].latitude2; });
-            b.S(N("region longitude 2", i), o + 25, 9, [i](auto &m) -> int & { return m.regions[i].longitude2; });
+            b.S(N("region longitude 1", i), o + 8, 9,
+                [i](auto &m) -> int & { return m.regions[i].longitude1; });
+            b.S(N("region latitude 2", i), o + 17, 8,
+                [i](auto &m) -> int & { return m.regions[i].latitude2; });
+            b.S(N("region longitude 2", i), o + 25, 9,
+                [i](auto &m) -> int & { return m.regions[i].longitude2; });
             b.U(N("region shape", i), o + 34, 1, [i](auto &m) -> int & { return m.regions[i].shape; });
         }
     }
     {
-        Layout &l = all.emplace_back(Layout{"clock-ephemeris covariance", 28, ClockEphemerisCovariance{}, {}});
+        Layout &l =
+            all.emplace_back(Layout{"clock-ephemeris covariance", 28, ClockEphemerisCovariance{}, {}});
         Builder<ClockEphemerisCovariance> b{l};
         b.U("IODP", 15, 2, [](auto &m) -> int & { return m.iodp; });
         for (int i = 0; i < 2; ++i) {
             const int o = 17 + 105 * i;
-            b.Add(N("covariance PRN mask number", i), o, 6, false,
-                  [i](auto &m) -> int & { return m.sets[i].prnMaskNumber; }, 0, 51);
+            b.Add(
+                N("covariance PRN mask number", i), o, 6, false,
+                [i](auto &m) -> int & { return m.sets[i].prnMaskNumber; }, 0, 51);
             b.U(N("scale exponent", i), o + 6, 3, [i](auto &m) -> int & { return m.sets[i].scaleExponent; });
             b.U(N("E11", i), o + 9, 9, [i](auto &m) -> int & { return m.sets[i].e11; });
             b.U(N("E22", i), o + 18, 9, [i](auto &m) -> int & { return m.sets[i].e22; });
@@ -306,7 +272,8 @@ std::vector<Layout> Layouts()
     for (int code = 0; code <= 1; ++code) {
         MixedCorrections blank;
         blank.longTerm.velocityCode = code;
-        Layout &l = all.emplace_back(Layout{"mixed corrections, velocity code " + std::to_string(code), 24, blank, {}});
+        Layout &l = all.emplace_back(
+            Layout{"mixed corrections, velocity code " + std::to_string(code), 24, blank, {}});
         Builder<MixedCorrections> b{l};
         for (int i = 0; i < 6; ++i) {
             b.S(N("fast correction", i), 15 + 12 * i, 12, [i](auto &m) -> int & { return m.corrections[i]; });
@@ -322,8 +289,10 @@ std::vector<Layout> Layouts()
         blank.first.velocityCode = codes & 1;
         blank.second.velocityCode = codes >> 1;
         Layout &l = all.emplace_back(
-            Layout{"long-term corrections, codes " + std::to_string(codes & 1) + std::to_string(codes >> 1), 25,
-                   blank, {}});
+            Layout{"long-term corrections, codes " + std::to_string(codes & 1) + std::to_string(codes >> 1),
+                   25,
+                   blank,
+                   {}});
         Builder<LongTermCorrections> b{l};
         b.Half(0, codes & 1, "first half", [](auto &m) -> LongTermHalf & { return m.first; });
         b.Half(106, codes >> 1, "second half", [](auto &m) -> LongTermHalf & { return m.second; });
@@ -332,8 +301,7 @@ std::vector<Layout> Layouts()
 }
 
 // Every data bit that no field of the layout covers must be 0 (spare bits).
-void ExpectSpareBitsZero(const Layout &l, const BitReader &r)
-{
+void ExpectSpareBitsZero(const Layout &l, const BitReader &r) {
     std::set<int> covered;
     for (const Field &f : l.fields)
         for (int b = f.bit; b < f.bit + f.width; ++b)
@@ -344,8 +312,7 @@ void ExpectSpareBitsZero(const Layout &l, const BitReader &r)
         }
 }
 
-TEST(SbasEncoder, EveryFieldRoundTripsAtItsBitsFromExtremesToRandomCodes)
-{
+TEST(SbasEncoder, EveryFieldRoundTripsAtItsBitsFromExtremesToRandomCodes) {
     std::mt19937_64 random(20240501);
     for (const Layout &layout : Layouts()) {
         SCOPED_TRACE(layout.title);
@@ -353,8 +320,9 @@ TEST(SbasEncoder, EveryFieldRoundTripsAtItsBitsFromExtremesToRandomCodes)
             MessageFields message = layout.blank;
             std::vector<long long> values;
             for (const Field &f : layout.fields) {
-                long long v = round == 0 ? f.lo : round == 1 ? f.hi
-                            : std::uniform_int_distribution<long long>(f.lo, f.hi)(random);
+                long long v = round == 0   ? f.lo
+                              : round == 1 ? f.hi
+                                           : std::uniform_int_distribution<long long>(f.lo, f.hi)(random);
                 if (round > 1 && random() % 8 == 0) // extremes keep turning up among the others
                     v = random() % 2 ? f.lo : f.hi;
                 f.ref(message) = int(v);
@@ -378,8 +346,7 @@ TEST(SbasEncoder, EveryFieldRoundTripsAtItsBitsFromExtremesToRandomCodes)
     }
 }
 
-TEST(SbasEncoder, RefusesEveryFieldJustOutsideItsRangeNamingIt)
-{
+TEST(SbasEncoder, RefusesEveryFieldJustOutsideItsRangeNamingIt) {
     for (const Layout &layout : Layouts()) {
         for (const Field &f : layout.fields) {
             if (f.fixed || f.lo <= INT_MIN || f.hi >= INT_MAX)
@@ -402,8 +369,7 @@ TEST(SbasEncoder, RefusesEveryFieldJustOutsideItsRangeNamingIt)
     }
 }
 
-TEST(SbasEncoder, MasksSetOneBitPerNumberAfterTheirHeader)
-{
+TEST(SbasEncoder, MasksSetOneBitPerNumberAfterTheirHeader) {
     std::mt19937 random(7);
     for (int round = 0; round < 20; ++round) {
         PrnMask mask;
@@ -434,8 +400,7 @@ TEST(SbasEncoder, MasksSetOneBitPerNumberAfterTheirHeader)
     }
 }
 
-TEST(SbasEncoder, TypeZeroFormsAndNullMessage)
-{
+TEST(SbasEncoder, TypeZeroFormsAndNullMessage) {
     const BitReader zero(MessageHex(ZeroMessage{}));
     const BitReader null(MessageHex(NullMessage{}));
     EXPECT_EQ(zero.U(9, 6), 0);
@@ -472,8 +437,7 @@ TEST(SbasEncoder, TypeZeroFormsAndNullMessage)
         EXPECT_EQ(t.U(b, 1), two.U(b, 1)) << b;
 }
 
-TEST(SbasEncoder, RefusesInconsistentMessages)
-{
+TEST(SbasEncoder, RefusesInconsistentMessages) {
     auto expectRefused = [](const MessageFields &m, const char *words) {
         try {
             MessageHex(m);
@@ -504,15 +468,13 @@ TEST(SbasEncoder, RefusesInconsistentMessages)
     expectRefused(ltc, "type 25 first half satellite b must be empty with velocity code 1");
 }
 
-TEST(Crc24Q, MatchesTheCatalogueCheckValue)
-{
+TEST(Crc24Q, MatchesTheCatalogueCheckValue) {
     const std::string text = "123456789";
     EXPECT_EQ(Crc24Q(reinterpret_cast<const std::uint8_t *>(text.data()), 72), 0xCDE703u);
     EXPECT_EQ(Crc24Q(nullptr, 0), 0u);
 }
 
-TEST(Crc24Q, WholeMessagePassesAndAnyFlippedBitFails)
-{
+TEST(Crc24Q, WholeMessagePassesAndAnyFlippedBitFails) {
     LongTermCorrections ltc;
     ltc.first.a = {5, 77, -3, 12, 255, -100};
     ltc.second.velocityCode = 1;
@@ -538,8 +500,7 @@ struct LineCase {
     const char *head;
 };
 
-TEST(MessageLine, ColumnsTimeStampTypeAndPreambleSyncedToGpsTime)
-{
+TEST(MessageLine, ColumnsTimeStampTypeAndPreambleSyncedToGpsTime) {
     FastCorrections fc;
     fc.iodf = 1;
     // 2012: GPS - UTC = 16 s, so 12:02:52 UTC lies at GPS second 2 of a preamble cycle.
@@ -550,7 +511,7 @@ TEST(MessageLine, ColumnsTimeStampTypeAndPreambleSyncedToGpsTime)
     const LineCase cases[] = {
         {{2012, 10, 25, 12, 2, 50}, "122 12 10 25 12 02 50 24 53"},
         {{2012, 10, 25, 12, 2, 51}, "122 12 10 25 12 02 51 24 9A"},
-        {{2017, 1, 1, 0, 0, 0}, "122 17 01 01 00 00 00 24 53"},   // 18 s
+        {{2017, 1, 1, 0, 0, 0}, "122 17 01 01 00 00 00 24 53"},      // 18 s
         {{2016, 12, 31, 23, 59, 59}, "122 16 12 31 23 59 59 24 9A"}, // 17 s
         {{2005, 12, 31, 23, 59, 59}, "122 05 12 31 23 59 59 24 53"}, // 13 s
         {{2099, 12, 31, 23, 59, 58}, "122 99 12 31 23 59 58 24 9A"},
@@ -566,18 +527,17 @@ TEST(MessageLine, ColumnsTimeStampTypeAndPreambleSyncedToGpsTime)
     EXPECT_EQ(FormatMessageLine(131, {2024, 5, 1, 5, 6, 7}, 0, "abc"), "131 24 05 01 05 06 07 0 abc");
 }
 
-TEST(MessageLine, RefusesImpossibleTimeStampsAndColumns)
-{
+TEST(MessageLine, RefusesImpossibleTimeStampsAndColumns) {
     const struct {
         MessageTime time;
         int prn;
         const char *field;
     } cases[] = {
-        {{1999, 12, 31, 0, 0, 0}, 120, "year"},  {{2100, 1, 1, 0, 0, 0}, 120, "year"},
-        {{2023, 2, 29, 0, 0, 0}, 120, "day"},    {{2024, 4, 31, 0, 0, 0}, 120, "day"},
-        {{2024, 13, 1, 0, 0, 0}, 120, "month"},  {{2024, 1, 0, 0, 0, 0}, 120, "day"},
-        {{2024, 1, 1, 24, 0, 0}, 120, "hour"},   {{2024, 1, 1, 0, 60, 0}, 120, "minute"},
-        {{2024, 1, 1, 0, 0, 60}, 120, "second"}, {{2024, 1, 1, 0, 0, 0}, 99, "GEO PRN"},
+        {{1999, 12, 31, 0, 0, 0}, 120, "year"},   {{2100, 1, 1, 0, 0, 0}, 120, "year"},
+        {{2023, 2, 29, 0, 0, 0}, 120, "day"},     {{2024, 4, 31, 0, 0, 0}, 120, "day"},
+        {{2024, 13, 1, 0, 0, 0}, 120, "month"},   {{2024, 1, 0, 0, 0, 0}, 120, "day"},
+        {{2024, 1, 1, 24, 0, 0}, 120, "hour"},    {{2024, 1, 1, 0, 60, 0}, 120, "minute"},
+        {{2024, 1, 1, 0, 0, 60}, 120, "second"},  {{2024, 1, 1, 0, 0, 0}, 99, "GEO PRN"},
         {{2024, 1, 1, 0, 0, 0}, 1000, "GEO PRN"},
     };
     for (const auto &c : cases) {

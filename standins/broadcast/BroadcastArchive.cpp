@@ -1,0 +1,140 @@
+#include "standins/broadcast/BroadcastArchive.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace qv::broadcast {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr Seconds kEndOfRange = 4102444800; // 2100-01-01 00:00:00 UTC: years are written in two digits
+
+long long Number(const std::vector<std::string> &args, std::size_t &i, const char *option, long long lo,
+                 long long hi) {
+    if (i + 1 >= args.size())
+        throw std::invalid_argument(std::string(option) + " needs a value");
+    const std::string &text = args[++i];
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < lo || value > hi)
+        throw std::invalid_argument(std::string(option) + " \"" + text + "\" is not a number from " +
+                                    std::to_string(lo) + " to " + std::to_string(hi));
+    return value;
+}
+
+void WriteWhole(const fs::path &path, const std::string &text) {
+    fs::path temporary = path;
+    temporary += ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), std::streamsize(text.size()));
+        out.close();
+        if (!out)
+            throw std::runtime_error("cannot write " + temporary.string());
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    if (error) {
+        fs::remove(temporary, error);
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+} // namespace
+
+std::string HourPath(int geoPrn, Seconds hourStart) {
+    const sbas::MessageTime time = ToMessageTime(hourStart);
+    char path[64];
+    std::snprintf(path, sizeof path, "PRN%03d/y%04d/d%03d/h%02d.ems", geoPrn, time.year, DayOfYear(time),
+                  time.hour);
+    return path;
+}
+
+ArchiveResult WriteArchive(const ArchiveRequest &request) {
+    ArchiveResult result;
+    for (int geo : request.geoPrns) {
+        const GeoBroadcast broadcast(geo, request.seed);
+        for (int h = 0; h < request.hours; ++h) {
+            const Seconds hour = request.firstHour + Seconds(h) * 3600;
+            const fs::path path = fs::path(request.archive) / HourPath(geo, hour);
+            if (request.onlyMissing && fs::exists(path)) {
+                ++result.kept;
+                continue;
+            }
+            std::error_code error;
+            fs::create_directories(path.parent_path(), error);
+            if (error)
+                throw std::runtime_error("cannot create the folder " + path.parent_path().string() + ": " +
+                                         error.message());
+            WriteWhole(path, broadcast.HourText(hour));
+            ++result.written;
+        }
+    }
+    return result;
+}
+
+ArchiveRequest ParseArguments(const std::vector<std::string> &args, Seconds now) {
+    ArchiveRequest request;
+    bool explicitFrom = false;
+    bool prnsGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a == "--archive") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                throw std::invalid_argument("--archive needs a folder");
+            request.archive = args[++i];
+        } else if (a == "--seed") {
+            request.seed = std::uint64_t(Number(args, i, "--seed", 0, 9223372036854775807LL));
+        } else if (a == "--from") {
+            const int year = int(Number(args, i, "--from year", 2000, 2099));
+            const int day = int(Number(args, i, "--from day of year", 1, 366));
+            const int hour = int(Number(args, i, "--from hour", 0, 23));
+            request.firstHour = HourStart(year, day, hour);
+            explicitFrom = true;
+        } else if (a == "--hours") {
+            request.hours = int(Number(args, i, "--hours", 1, 24 * 366));
+        } else if (a == "--prn") {
+            const int prn = int(Number(args, i, "--prn", 0, 999));
+            if (std::find(kGeoPrns.begin(), kGeoPrns.end(), prn) == kGeoPrns.end())
+                throw std::invalid_argument("--prn " + std::to_string(prn) +
+                                            " is not one of 120, 122, 124, 126, 131");
+            if (!prnsGiven)
+                request.geoPrns.clear();
+            prnsGiven = true;
+            if (std::find(request.geoPrns.begin(), request.geoPrns.end(), prn) == request.geoPrns.end())
+                request.geoPrns.push_back(prn);
+        } else if (a == "--if-stale") {
+            request.onlyMissing = true;
+        } else if (a == "--help" || a == "-h") {
+            request.help = true;
+        } else {
+            throw std::invalid_argument("unknown argument \"" + a + "\"");
+        }
+    }
+    if (!explicitFrom)
+        request.firstHour = (now / 3600 - (request.hours - 1)) * 3600;
+    if (request.firstHour < HourStart(2000, 1, 1) ||
+        request.firstHour + Seconds(request.hours) * 3600 > kEndOfRange)
+        throw std::invalid_argument("the period must lie within the years 2000 to 2099");
+    return request;
+}
+
+std::string Usage() {
+    return "usage: QV_broadcast [--archive DIR] [--seed N] [--from YYYY DDD HH] [--hours N] [--prn P]... "
+           "[--if-stale]\n"
+           "Writes a sample SBAS broadcast, one message a second, into DIR (default \"archive\") as\n"
+           "DIR/PRNppp/yYYYY/dDDD/hHH.ems, one file per GEO PRN and UTC hour.\n"
+           "  --seed N       the broadcast's random choices (default 1); the same seed gives the same hours\n"
+           "  --from ...     first hour (year, day of year, hour); default: the hours up to the current one\n"
+           "  --hours N      number of hours (default 26)\n"
+           "  --prn P        only this GEO (120, 122, 124, 126 or 131); may be repeated\n"
+           "  --if-stale     write only the hour files that are missing\n";
+}
+
+} // namespace qv::broadcast

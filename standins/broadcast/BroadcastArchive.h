@@ -1,0 +1,44 @@
+#pragma once
+// Writing the sample broadcast into the message archive that the download stand-in
+// serves: one file per GEO PRN, year, day of year and UTC hour,
+// <archive>/PRN120/y2024/d123/h05.ems, one message line a second, lines ended by CR LF.
+#include "standins/broadcast/BroadcastModel.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qv::broadcast {
+
+struct ArchiveRequest {
+    std::string archive = "archive";
+    std::uint64_t seed = 1;
+    Seconds firstHour = 0; // start of the first hour
+    int hours = 26;
+    std::vector<int> geoPrns{kGeoPrns.begin(), kGeoPrns.end()};
+    // Write only the hour files that the archive does not hold yet.
+    bool onlyMissing = false;
+    bool help = false;
+};
+
+// Where an hour of a GEO lies below the archive folder ("PRN120/y2024/d123/h05.ems").
+std::string HourPath(int geoPrn, Seconds hourStart);
+
+struct ArchiveResult {
+    int written = 0;
+    int kept = 0; // already there, left alone
+};
+
+// Writes the hours of the request, each file through a temporary file renamed into
+// place, so that a file in the archive is always whole. Throws std::runtime_error when
+// a file cannot be written.
+ArchiveResult WriteArchive(const ArchiveRequest &request);
+
+// The request of a command line (without the program name) at the UTC second now: by
+// default the 26 hours up to and including the current one. Throws std::invalid_argument
+// naming what is wrong.
+ArchiveRequest ParseArguments(const std::vector<std::string> &args, Seconds now);
+
+std::string Usage();
+
+} // namespace qv::broadcast

@@ -1,0 +1,38 @@
+// QV_broadcast: fills the local message archive with a sample SBAS broadcast.
+#include "standins/broadcast/BroadcastArchive.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+int main(int argc, char **argv) {
+    using namespace qv::broadcast;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const Seconds now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    ArchiveRequest request;
+    try {
+        request = ParseArguments(args, now);
+    } catch (const std::invalid_argument &e) {
+        std::fprintf(stderr, "QV_broadcast: %s\n%s", e.what(), Usage().c_str());
+        return 2;
+    }
+    if (request.help) {
+        std::fputs(Usage().c_str(), stdout);
+        return 0;
+    }
+    try {
+        const ArchiveResult result = WriteArchive(request);
+        if (result.written == 0)
+            std::printf("QV_broadcast: the archive %s already holds every hour\n", request.archive.c_str());
+        else
+            std::printf("QV_broadcast: %d hour files written into %s (%d already there)\n", result.written,
+                        request.archive.c_str(), result.kept);
+        return 0;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "QV_broadcast: ERROR: %s\n", e.what());
+        return 1;
+    }
+}

@@ -15,6 +15,7 @@ namespace {
 constexpr double kTitlePoints = 16, kAxisTitlePoints = 12, kLabelPoints = 10;
 constexpr int kCrossHalf = 3; // pixels from the centre of a point's cross to its ends
 constexpr double kBarShare = 0.7;
+constexpr int kMostBarTicks = 20;
 constexpr double kPointMargin = 0.01; // share of an automatic range added for point crosses // share of the spacing between bars that a bar covers
 
 struct Span {
@@ -223,7 +224,15 @@ QImage Chart::Render() const
         } else if (s.kind == SeriesKind::VerticalBars) {
             auto *bars = new QCPBars(plot.xAxis, plot.yAxis);
             bars->setData(QVector<double>(s.x.begin(), s.x.end()), QVector<double>(s.y.begin(), s.y.end()));
-            const double width = BarSpacing(s.x) * kBarShare;
+            const double spacing = BarSpacing(s.x);
+            const double width = spacing * kBarShare;
+            // Bars stand for classes (UDREI values): one tick per bar, or per multiple of
+            // them when there are many.
+            QSharedPointer<QCPAxisTickerFixed> ticker(new QCPAxisTickerFixed);
+            ticker->setTickStep(spacing);
+            ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+            ticker->setTickCount(std::clamp(int(s.Count()), 1, kMostBarTicks));
+            plot.xAxis->setTicker(ticker);
             bars->setWidth(width);
             bars->setPen(QPen(Qt::black, 1));
             bars->setBrush(s.color);

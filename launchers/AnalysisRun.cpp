@@ -1,21 +1,8 @@
 #include "launchers/AnalysisRun.h"
 
+#include "viewer/FormViewer.h"
+
 namespace qv::runs {
-
-const std::vector<int> &ViewerPrnList()
-{
-    static const std::vector<int> list = [] {
-        std::vector<int> l;
-        for (int p = 1; p <= 61; ++p)
-            l.push_back(p);
-        for (int p = 120; p <= 138; ++p)
-            l.push_back(p);
-        return l;
-    }();
-    return list;
-}
-
-QString PrnText(int prn) { return QStringLiteral("%1").arg(prn, 3, 10, QLatin1Char('0')); }
 
 QString PrnItemName(int prn, int column) { return QStringLiteral("N%1%2").arg(PrnText(prn)).arg(column); }
 

@@ -78,10 +78,6 @@ struct RunRow {
     QString tickItem;     // item ticked after the first graph, if any
 };
 
-// The satellites of the viewer's per-satellite menus, in menu order: 1-61, 120-138.
-const std::vector<int> &ViewerPrnList();
-// "001", "040", "120".
-QString PrnText(int prn);
 // Item name of a satellite in a per-satellite column: N0011, N13811.
 QString PrnItemName(int prn, int column);
 

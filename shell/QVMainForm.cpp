@@ -63,6 +63,7 @@ TMainFrm::TMainFrm(QWidget *owner) : qv::Form(owner)
 
     OnShow = [this](QObject *sender) { FormShow(sender); };
     OnCloseQuery = [this](QObject *sender, bool &canClose) { FormCloseQuery(sender, canClose); };
+    BindAnalysisRuns();
 
     RestoreGeoPrn();
 }
@@ -210,6 +211,7 @@ void TMainFrm::BuildMenus()
     MnuFile = MainMenu->addMenu(QStringLiteral("&File"));
     MnuFile->setObjectName(QStringLiteral("MnuFile"));
     item(MnuFile, ClearallPreviousResults1, "ClearallPreviousResults1", "Clear all Previous Results...");
+    qv::BindClick(ClearallPreviousResults1, [this](QObject *sender) { ClearallPreviousResults1Click(sender); });
     item(MnuFile, MnuExit, "MnuExit", "E&xit");
     qv::BindClick(MnuExit, [this](QObject *sender) { BtnQuitClick(sender); });
 

@@ -169,6 +169,11 @@ public:
     // ---- Analysis runs ----
     // Each run is the OnClick of its tool button and the handler of its Analysis item
     // (bound with qv::BindClick).
+    void BtnUDREClick(QObject *sender);
+    void BtnMonitorClick(QObject *sender);
+    void BtnLTCClick(QObject *sender);
+    // Walks the run of the analysis whose handler has that name.
+    void RunAnalysis(const QString &handler);
     // ---- end of analysis runs ----
 
     // ---- Run state shared with the runs and the viewer ----
@@ -188,6 +193,7 @@ private:
     void BuildPrnGroup();
     void BuildMenus();
     void RestoreGeoPrn();
+    void BindAnalysisRuns();
     // Enables the period fields of the mode whose radio button is checked.
     void EnablePeriodFields(bool nh, bool fromTo);
 };

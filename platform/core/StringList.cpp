@@ -1,7 +1,8 @@
 #include "platform/core/StringList.h"
 
+#include "platform/core/FileWrite.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <stdexcept>
 
 namespace qv {
@@ -62,12 +63,7 @@ void StringList::SaveToFile(const QString &path) const
 
 void StringList::SaveToFileAtomic(const QString &path) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot create " + path.toStdString());
-    const QByteArray data = Text().toLocal8Bit();
-    if (f.write(data) != data.size() || !f.commit())
-        throw std::runtime_error("cannot write " + path.toStdString());
+    WriteFileAtomic(path, Text().toLocal8Bit());
 }
 
 } // namespace qv

@@ -31,7 +31,7 @@ public:
     // Writes the whole list, replacing the file. Throws std::runtime_error on failure.
     void SaveToFile(const QString &path) const;
     // As SaveToFile, but through a temporary file renamed over the target, so that a
-    // failed write leaves the old file as it was.
+    // failed write (a full disk included) leaves the old file as it was.
     void SaveToFileAtomic(const QString &path) const;
 
 private:

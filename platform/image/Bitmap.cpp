@@ -1,6 +1,6 @@
 #include "platform/image/Bitmap.h"
 
-#include "platform/image/FileWrite.h"
+#include "platform/core/FileWrite.h"
 
 #include <QBuffer>
 #include <QFile>

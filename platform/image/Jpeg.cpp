@@ -1,6 +1,6 @@
 #include "platform/image/Jpeg.h"
 
-#include "platform/image/FileWrite.h"
+#include "platform/core/FileWrite.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform/image/FileWrite.h"
+#include "platform/core/FileWrite.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,6 +9,7 @@ namespace {
 constexpr int kBlockSlots = 13;       // slots of a type 2 to 5 block
 constexpr int kType6Udreis = 51;      // UDREIs a type 6 message holds
 constexpr int kType24Corrections = 6; // fast corrections a type 24 message holds
+constexpr std::size_t kMostReservedRows = 200000; // two days of one message a second
 
 } // namespace
 
@@ -55,6 +56,8 @@ FastCorrectionBlock FastCorrectionBlockOf(int type, int maskCount)
 FastCorrectionTable::FastCorrectionTable(int slotCount, bool withCorrections, std::size_t rowBudget)
     : slots_(slotCount), withCorrections_(withCorrections)
 {
+    // A long list would reserve far more than its messages need; the rows grow anyway.
+    rowBudget = std::min(rowBudget, kMostReservedRows);
     times_.reserve(rowBudget);
     udreis_.reserve(rowBudget * std::size_t(slotCount));
     if (withCorrections_)

@@ -46,7 +46,8 @@ public:
     static constexpr int kNoUdrei = 99;
 
     FastCorrectionTable() = default;
-    // rowBudget rows are reserved in advance; more are added when needed.
+    // Room for rowBudget rows is reserved in advance (within reason); more are added
+    // when needed.
     FastCorrectionTable(int slotCount, bool withCorrections, std::size_t rowBudget = 0);
 
     // Decodes one message line. Throws ConvertError when the time stamp or the type of

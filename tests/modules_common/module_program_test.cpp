@@ -195,6 +195,15 @@ TEST_F(ModuleProgramTest, ErrorLinesAreRecognisedOnlyInUpperCaseAtTheStart)
     EXPECT_EQ(Run().lines, Join(kStart, {"ERROR: File not found, processing aborted"}));
 }
 
+TEST_F(ModuleProgramTest, EmptyListLineNamesNoFileThatOpens)
+{
+    Write("a.ems", Lines({DataLine(1)}));
+    for (const std::string list : {"a.ems\r\n\r\n", "", "\r\na.ems\r\n"}) {
+        Write("downloaded.lst", list);
+        EXPECT_EQ(Run().lines, Join(kStart, {"ERROR: File not found, processing aborted"})) << list;
+    }
+}
+
 TEST_F(ModuleProgramTest, FirstMaskOfTheRunHoldsAndAnEmptyLineEndsTheSearchInAFile)
 {
     // In a.ems the mask lies after an empty line: the search goes on in b.ems, whose

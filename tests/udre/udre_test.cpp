@@ -252,3 +252,12 @@ TEST_F(UdreProgram, MissingListOrFile)
     Write("downloaded.lst", {"missing.ems"});
     EXPECT_EQ(Run(), (QStringList{" ", "QV_UDRE: Reading input file(s)...", "ERROR: File not found, processing aborted"}));
 }
+
+TEST_F(UdreProgram, ChartThatCannotBeSavedAbortsTheRun)
+{
+    Write("a.ems", {MaskLine({1, 2}), Type2(1, {{1, 1}, {1, 1}})});
+    Write("downloaded.lst", {"a.ems"});
+    Write("img", {"a file where the folder should be"});
+    EXPECT_EQ(Run(), (QStringList{" ", "QV_UDRE: Reading input file(s)...", "QV_UDRE: Reading file 1 / 1",
+                                  "QV_UDRE: Processing data...", "ERROR: Processing aborted"}));
+}

@@ -344,10 +344,10 @@ struct Dynamics {
         const double v = std::sin(2 * kPi * double(t) / 43082.0 + s.visibilityPhase);
         if (v < -0.35)
             return 14;
-        int udrei = 12 - int(7.999 * (v + 0.35) / 1.35);
+        int udrei = 11 - int(7.999 * (v + 0.35) / 1.35);
         if (Hash(seed, {s.prn, FloorDiv(t, 60), 'J'}) % 4 == 0)
             ++udrei;
-        return std::min(udrei, 13);
+        return udrei;
     }
 
     // Fast correction in metres: two slow swings, a step at each new ephemeris, noise.
@@ -652,12 +652,9 @@ MessageFields GeoBroadcast::SlowMessage(Seconds t, int type, int index, long lon
     case 28:
         return Covariance(t, superframe * kCovariancePerSuperframe + index);
     default:
-        // The test-mode GEO also sends the all-zero type 0 in every superframe and the
-        // pattern type 0 once an hour.
+        // The test-mode GEO also sends the all-zero type 0 in every superframe.
         if (geo_ == kTestModeGeo && index == 0)
             return ZeroMessage{};
-        if (geo_ == kTestModeGeo && index == 1 && FloorMod(superframe, 12) == 0)
-            return PatternMessage{};
         return NullMessage{};
     }
 }

@@ -16,7 +16,9 @@
 //   mask (1), degradation factors (7), GEO navigation (9), degradation parameters (10),
 //   covariance (28) and eight long-term corrections (25); per 150 s every IGP mask band
 //   (18) and every ionospheric block (26); per 300 s network time (12), GEO almanacs (17)
-//   and the service message (27); null messages (63) fill the rest.
+//   and the service message (27); null messages (63) fill the rest, the test-mode GEO
+//   sending one all-zero type 0 among them every 300 s.
+// A new mask (and IODP) comes every 12 h, two minutes ahead of the corrections using it.
 #include "standins/broadcast/SbasEncoder.h"
 
 #include <array>

@@ -168,11 +168,11 @@ TEST(BroadcastSchedule, EveryTypeAtItsRateButForTheLostSeconds) {
             (model.IsLost(t) ? lostOfType : sent)[qv::sbas::MessageTypeOf(model.MessageAt(t))]++;
         std::map<int, int> expected = kPerHour;
         if (geo == kTestModeGeo) {
-            // Test mode: block 1 goes out as type 0, with one all-zero type 0 in every 300 s
-            // and the pattern once an hour in place of null messages.
-            expected[0] = 600 + 12 + 1;
+            // Test mode: block 1 goes out as type 0, and an all-zero type 0 in every 300 s in
+            // place of a null message.
+            expected[0] = 600 + 12;
             expected.erase(2);
-            expected[63] -= 13;
+            expected[63] -= 12;
         }
         std::map<int, int> seen;
         for (const auto &[type, count] : sent)

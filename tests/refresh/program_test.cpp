@@ -1,6 +1,7 @@
 // QV_MT_Refresh as a program: its arguments, the passes over downloaded.lst, the console
 // lines in their order, and the charts it leaves in img.
 #include "modules/refresh/RefreshProgram.h"
+#include "standins/broadcast/BroadcastModel.h"
 #include "standins/broadcast/SbasEncoder.h"
 
 #include <QDir>
@@ -391,4 +392,23 @@ TEST_F(RefreshProgram, ProgramRunsInItsWorkingFolder) {
                     {"QV_MT_Refresh: Reading file 1 / 1", "Processing messages...", "MT 0 OK", "MT 1 OK"},
                     GroupsAndEnd}));
     EXPECT_EQ(Charts().size(), 5);
+}
+
+// Two hours of the sample broadcast of the GEO in test mode, which sends every analysed
+// type, type 0 included.
+TEST_F(RefreshProgram, SampleBroadcastGivesEveryChart) {
+    const qv::broadcast::GeoBroadcast geo(qv::broadcast::kTestModeGeo, 1);
+    Write("h10.ems", geo.HourText(qv::broadcast::HourStart(2024, 122, 10)));
+    Write("h11.ems", geo.HourText(qv::broadcast::HourStart(2024, 122, 11)));
+    List({"h10.ems", "h11.ems"});
+    EXPECT_EQ(Run(), Join({Start,
+                           {"QV_MT_Refresh: Reading file 1 / 2", "QV_MT_Refresh: Reading file 2 / 2",
+                            "Processing messages...", "MT 0 OK", "MT 1 OK", "MT 7 OK", "MT 9 OK", "MT 10 OK",
+                            "MT 12 OK", "MT 17 OK", "MT 18 OK", "MT 26 OK", "MT 27 OK", "MT 28 OK"},
+                           GroupsAndEnd}));
+    QStringList expected;
+    for (const char *suffix :
+         {"00", "01", "07", "09", "10", "12", "17", "18", "26", "27", "28", "FC", "SC", "UD"})
+        expected << QString("QV_MT_Refresh_%1.bmp").arg(suffix);
+    EXPECT_EQ(Charts(), expected);
 }

@@ -2,96 +2,25 @@
 // QV_MT_Refresh does before it draws its charts.
 #include "modules/common/MessageFile.h"
 #include "modules/refresh/MessageRecords.h"
-#include "standins/broadcast/SbasEncoder.h"
+#include "standins/broadcast/BroadcastModel.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
 
-namespace sbas = qv::sbas;
 using namespace qv::refresh;
 
-constexpr int MaskSize = 40;
-
-// Fast corrections every 6 s per block, the slower messages spread over the rest.
-sbas::MessageFields MessageAt(int s) {
-    switch (s % 6) {
-    case 0:
-    case 1:
-    case 2: {
-        sbas::FastCorrections m;
-        m.type = 2 + s % 6;
-        if (s % 600 == 0) // a GEO in test mode now and then
-            return sbas::TestMessage{m};
-        return m;
-    }
-    case 3: {
-        sbas::MixedCorrections m;
-        m.blockId = 3;
-        m.longTerm.a.prnMaskNumber = 1 + s / 6 % MaskSize;
-        m.longTerm.b.prnMaskNumber = 1 + (s / 6 + 20) % MaskSize;
-        return m;
-    }
-    case 4:
-        return sbas::IntegrityInformation{};
-    default:
-        break;
-    }
-    switch (s / 6 % 10) {
-    case 0: {
-        sbas::PrnMask m;
-        for (int prn = 1; prn <= MaskSize; ++prn)
-            m.prns.push_back(prn);
-        return m;
-    }
-    case 1: {
-        sbas::DegradationFactors m;
-        m.indicators[std::size_t(s % MaskSize)] = s / 60 % 16;
-        return m;
-    }
-    case 2:
-        return sbas::GeoNavigation{};
-    case 3:
-        return sbas::DegradationParameters{};
-    case 4: {
-        sbas::IgpMask m;
-        m.bandCount = 4;
-        m.band = s / 60 % 4;
-        return m;
-    }
-    case 5: {
-        sbas::IonosphericDelays m;
-        m.band = s / 60 % 4;
-        m.block = s / 240 % 14;
-        return m;
-    }
-    case 6: {
-        sbas::LongTermCorrections m;
-        m.first.a.prnMaskNumber = 1 + s / 60 % MaskSize;
-        m.second.a.prnMaskNumber = 1 + (s / 60 + 7) % MaskSize;
-        return m;
-    }
-    case 7:
-        return s / 60 % 5 == 0 ? sbas::MessageFields(sbas::NetworkTime{})
-                               : sbas::MessageFields(sbas::GeoAlmanacs{});
-    case 8:
-        return s / 60 % 2 ? sbas::MessageFields(sbas::ServiceMessage{})
-                          : sbas::MessageFields(sbas::ClockEphemerisCovariance{});
-    default:
-        return sbas::NullMessage{};
-    }
-}
-
+// A day of the sample broadcast of one GEO: every second's message, none lost.
 const std::string &DayText() {
     static const std::string text = [] {
+        const qv::broadcast::GeoBroadcast geo(120, 1);
+        const qv::broadcast::Seconds start = qv::broadcast::HourStart(2024, 122, 0);
         std::string t;
-        for (int s = 0; s < 86400; ++s) {
-            const sbas::MessageTime time{2024, 5, 1, s / 3600, s / 60 % 60, s % 60};
-            t += sbas::MessageLine(120, time, MessageAt(s));
-            t += "\r\n";
-        }
+        for (qv::broadcast::Seconds s = 0; s < 86400; ++s)
+            t += geo.LineAt(start + s) + "\r\n";
         return t;
     }();
     return text;
@@ -108,7 +37,8 @@ MessageRecords RecordDay() {
 }
 
 void RecordDayOfMessages(benchmark::State &state) {
-    DayText();
+    if (std::count(DayText().begin(), DayText().end(), '\n') != 86400)
+        state.SkipWithError("the sample day is not 86,400 lines");
     for (auto _ : state) {
         MessageRecords records = RecordDay();
         benchmark::DoNotOptimize(records.RecordCount());

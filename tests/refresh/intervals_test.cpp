@@ -1,5 +1,6 @@
 // Update intervals of single message types and of the UDREI and fast-correction groups,
 // computed from records given directly (time, type, content key).
+#include "modules/refresh/Graphics1.h"
 #include "modules/refresh/MessageRecords.h"
 
 #include <gtest/gtest.h>
@@ -147,4 +148,19 @@ TEST(RefreshIntervals, FastCorrectionLimitFollowsEachType7Indicator) {
 
     EXPECT_EQ(Make({{0, 2, 0}, {6, 2, 0}}).FastCorrectionLimits().Count(), 0)
         << "no type 7 means no limit line";
+}
+
+TEST(RefreshIntervals, ChartXIsTheDayOfYearWithoutTheYear) {
+    struct Case {
+        qv::modules::MessageTime time;
+        double x;
+    };
+    const std::vector<Case> cases = {
+        {{2024, 1, 1, 0, 0, 0}, 1.0},
+        {{2024, 12, 31, 12, 0, 0}, 366.5}, // leap year
+        {{2025, 1, 1, 6, 0, 0}, 1.25},     // a period across New Year starts again at 1
+        {{2023, 3, 1, 23, 59, 59}, 60 + 86399 / 86400.0},
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(ChartX(c.time.DateTime()), c.x, 1e-9) << c.time.year << "-" << c.time.month;
 }

@@ -1,0 +1,186 @@
+// Whole analysis runs of the program as a user starts them: the main window and the viewer
+// in a working folder of their own, the download stand-in serving a sample broadcast and
+// the real analysis modules, and small stand-in programs for the failures.
+#include "shell/QVMainForm.h"
+#include "shell/Startup.h"
+#include "tests/platform_gui/RecordingUserInterface.h"
+#include "viewer/FormViewer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
+QString BuiltProgram(const QString &name) { return QStringLiteral(QV_BUILT_WORKDIR "/") + name; }
+
+class AnalysisRunEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(work_.isValid());
+        ASSERT_TRUE(QDir::setCurrent(work_.path()));
+        ASSERT_TRUE(QDir().mkdir("img"));
+        for (const char *program : {"Tarsel_download", "QV_UDRE", "QV_MONITOR", "QV_LTC"})
+            ASSERT_TRUE(QFile::link(BuiltProgram(program), program)) << program;
+        app_ = std::make_unique<qv::Application>();
+        CreateForms(*app_);
+        MainFrm->PRNComboBox->SetItemIndex(0); // PRN120
+        MainFrm->Last->SetChecked(true);
+        MainFrm->Nh->SetText("1");
+    }
+    void TearDown() override
+    {
+        app_.reset();
+        QDir::setCurrent(previous_);
+    }
+
+    // The sample broadcast of PRN120 for the hours up to now: "Last 1 hours" lies in it.
+    static void WriteBroadcast()
+    {
+        QProcess gen;
+        gen.start(BuiltProgram("QV_broadcast"), {"--prn", "120", "--hours", "3"});
+        ASSERT_TRUE(gen.waitForFinished(60000));
+        ASSERT_EQ(gen.exitCode(), 0) << gen.readAllStandardError().toStdString();
+    }
+    // Replaces a program of the working folder with a small script.
+    static void StandIn(const QString &name, const QByteArray &script)
+    {
+        QFile::remove(name);
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + script);
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    static QStringList Status() { return MainFrm->Status->Lines().Strings(); }
+    static QStringList VisibleLeaves(int kind)
+    {
+        QStringList shown;
+        for (int prn : ViewerPrnList())
+            if (FrmViewer->PrnItem(prn, kind)->Visible())
+                shown << PrnText(prn);
+        return shown;
+    }
+    static QStringList GraphsFound(const QString &prefix, const QString &suffix)
+    {
+        QStringList found;
+        for (int prn : ViewerPrnList())
+            if (QFile::exists("img/" + prefix + PrnText(prn) + suffix))
+                found << PrnText(prn);
+        return found;
+    }
+
+    QTemporaryDir work_;
+    QString previous_ = QDir::currentPath();
+    RecordingUserInterface ui_;
+    qv::ScopedUserInterface scope_{ui_};
+    std::unique_ptr<qv::Application> app_;
+};
+
+const QStringList kCompletedWithGraph = {
+    "Plotting Graphs... Please Wait.", "", "GRAPHICAL OUTPUT FULLY PRODUCED.", "", "",
+    "-------ANALYSIS COMPLETED ------", "",
+};
+
+TEST_F(AnalysisRunEndToEnd, PerSatelliteRunsGoFromTheButtonToTheViewer)
+{
+    WriteBroadcast();
+    struct Case {
+        qv::SpeedButton *button;
+        const char *module;
+        const char *caption;
+        qv::MenuItem *view;
+        const char *prefix, *suffix;
+        int kind;
+        qv::MenuItem *ticked;
+    };
+    const Case cases[] = {
+        {MainFrm->BtnUDRE, "QV_UDRE:", "UDRE & FC Analysis", FrmViewer->MnuViews_UDRE, "QV_UDRE_PRN", "_1.bmp", 2,
+         FrmViewer->UDREFCs1},
+        {MainFrm->BtnMonitor, "QV_MONITOR:", "Satellite Monitoring Status of all PRNs", FrmViewer->MnuViews_Monitor,
+         "QV_MONITOR_PRN", ".bmp", 3, FrmViewer->AllPRNs1},
+        {MainFrm->BtnLTC, "QV_LTC:", "Long Term Corrections", FrmViewer->MnuViews_LTC, "QV_LTC_PRN", "_1.bmp", 5,
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        MainFrm->Status->Lines().Clear();
+        FrmViewer->hide();
+        c.button->click();
+
+        const QStringList lines = Status();
+        EXPECT_TRUE(ui_.errors.isEmpty()) << ui_.errors.join('\n').toStdString();
+        EXPECT_TRUE(lines.filter("ERROR").isEmpty()) << lines.join('\n').toStdString();
+        const int processing = int(lines.indexOf("Processing the Messages...."));
+        ASSERT_GT(processing, 1) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines[processing - 1], ""); // the end of the download tool's output
+        EXPECT_EQ(lines[processing + 1], "");
+        EXPECT_EQ(lines[processing + 2], " "); // the module's first line
+        EXPECT_TRUE(lines[processing + 3].startsWith(c.module));
+        ASSERT_GE(lines.size(), kCompletedWithGraph.size());
+        EXPECT_EQ(lines.mid(lines.size() - kCompletedWithGraph.size()), kCompletedWithGraph);
+
+        const QStringList graphs = GraphsFound(c.prefix, c.suffix);
+        EXPECT_GE(graphs.size(), 20) << "satellites in the sample mask";
+        EXPECT_EQ(VisibleLeaves(c.kind), graphs);
+        EXPECT_TRUE(FrmViewer->isVisible());
+        EXPECT_EQ(FrmViewer->windowTitle(), c.caption);
+        EXPECT_TRUE(c.view->Visible());
+        EXPECT_EQ(FrmViewer->Img->Picture().Width(), 875);
+        if (c.ticked) {
+            EXPECT_TRUE(c.ticked->Checked());
+        }
+    }
+}
+
+TEST_F(AnalysisRunEndToEnd, FailuresStopTheRunWithTheirOwnLines)
+{
+    const QByteArray goodList = "printf 'PRN120_2024_001_00.ems\\r\\n' > downloaded.lst\n";
+    struct Case {
+        const char *name;
+        QByteArray download, module;
+        QStringList tail; // the last lines of Status
+    };
+    const Case cases[] = {
+        {"download list reports an error", "echo fetching\nprintf 'ERROR: no messages in the period\\r\\n' > downloaded.lst\n",
+         "echo QV_MONITOR: ran\n", {"fetching", "", "", "ERROR: no messages in the period"}},
+        {"module reports an error", goodList, "echo 'ERROR: File not found, processing aborted'\n",
+         {"ERROR: File not found, processing aborted", "", "", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}},
+        {"module writes no graph", goodList, "echo QV_MONITOR: nothing to plot\n",
+         {"Plotting Graphs... Please Wait.", "", "------- ERROR IN PROCESSING MESSAGES. NO RESULTS ARE PLOTTED --------",
+          "", "", "-------ANALYSIS COMPLETED ------", ""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn("Tarsel_download", c.download);
+        StandIn("QV_MONITOR", c.module);
+        MainFrm->Status->Lines().Clear();
+        MainFrm->BtnMonitor->click();
+        const QStringList lines = Status();
+        ASSERT_GE(lines.size(), c.tail.size()) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.mid(lines.size() - c.tail.size()), c.tail) << lines.join('\n').toStdString();
+        EXPECT_FALSE(FrmViewer->isVisible());
+    }
+}
+
+TEST_F(AnalysisRunEndToEnd, InvalidPeriodShowsTheMessageAndWritesNothing)
+{
+    StandIn("Tarsel_download", "touch download-ran\n");
+    MainFrm->Nh->SetText("24");
+    FrmViewer->File1->SetVisible(true);
+    MainFrm->BtnUDRE->click();
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text, "ERROR: Invalid parameters introduced in the period selection frame");
+    EXPECT_TRUE(Status().isEmpty());
+    EXPECT_FALSE(QFile::exists("Tarsel_download.cfg"));
+    EXPECT_FALSE(QFile::exists("download-ran"));
+    EXPECT_FALSE(FrmViewer->File1->Visible());
+}
+
+} // namespace

@@ -5,7 +5,7 @@ pkgs=(build-essential cmake pkg-config git
       qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libqt6svg6 qt6-qpa-plugins
       libqcustomplot-dev libjpeg62-turbo-dev
       libgtest-dev libgmock-dev googletest libbenchmark-dev
-      libgl1-mesa-dev fonts-dejavu-core)
+      libgl1-mesa-dev fonts-dejavu-core xdg-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

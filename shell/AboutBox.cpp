@@ -1,6 +1,48 @@
 #include "shell/AboutBox.h"
 
+#include <QPainter>
+#include <QShortcut>
+
 TAboutBox *AboutBox = nullptr;
+
+namespace {
+
+const char *const kCredits[] = {
+    "Quorvel v2.0 - SBAS message analysis toolkit",
+    "",
+    "Quorvel team",
+    "  Main program, graph viewer and analysis launchers",
+    "  Image converter Pixmorph",
+    "",
+    "Analysis modules",
+    "  QV_LTC, QV_MT_Refresh, QV_UDRE, QV_MONITOR: the Quorvel team",
+    "  QV_MT_Distrib, QV_MT_GAP, QV_MT_IGP, QV_FCDF, QV_TIMEOUT, QV_IONO, QV_TROPO, QV_VARS, "
+    "QV_TCOR, QV_XPL, QV_SI, QV_XPL_MAP: the analysis module developers",
+    "",
+    "The message gap and ionosphere analysis modules were developed with MATLAB.",
+};
+
+// The program's logo on a transparent ground: an orbit around the globe and the name.
+QPixmap Logo()
+{
+    QPixmap logo(195, 24);
+    logo.fill(Qt::transparent);
+    QPainter p(&logo);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(20, 60, 140), 1.5));
+    p.setBrush(QColor(40, 110, 210));
+    p.drawEllipse(QRectF(8, 5, 14, 14));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(2, 9, 26, 6));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(18);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRectF(36, 0, 159, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QUORVEL"));
+    return logo;
+}
+
+} // namespace
 
 TAboutBox::TAboutBox(QWidget *owner) : qv::Form(owner)
 {
@@ -9,4 +51,41 @@ TAboutBox::TAboutBox(QWidget *owner) : qv::Form(owner)
     SetBorder(Border::Dialog);
     SetClientSize(350, 437);
     SetCentered(true);
+
+    // A lowered outer and a raised inner bevel: one etched frame.
+    Panel1 = new QFrame(Client());
+    Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    qv::Place(Panel1, 10, 8, 330, 385);
+
+    ProgramIcon = new qv::ImageBox(Panel1);
+    qv::Place(ProgramIcon, 75, 16, 195, 24);
+    ProgramIcon->SetStretch(true);
+    ProgramIcon->SetPicture(Logo());
+    ProductName = new qv::Label(Panel1, QStringLiteral("Quorvel"), 140, 56);
+    Version = new qv::Label(Panel1, QStringLiteral("Version 2.0"), 139, 72);
+    Copyright = new qv::Label(Panel1, QStringLiteral("Copyright (c) The Quorvel team"), 115, 96);
+
+    Memo1 = new qv::Memo(Panel1);
+    qv::Place(Memo1, 15, 135, 300, 234);
+    QStringList credits;
+    for (const char *line : kCredits)
+        credits.append(QString::fromUtf8(line));
+    Memo1->Lines().SetText(credits.join(QStringLiteral("\r\n")));
+    Memo1->moveCursor(QTextCursor::Start);
+
+    OKButton = new qv::Button(Client(), QStringLiteral("OK"));
+    qv::Place(OKButton, 138, 404, 75, 25);
+    OKButton->OnClick = [this](QObject *) { SetModalResult(qv::mrOk); };
+    // The default button: Enter anywhere in the box presses it.
+    OKButton->setDefault(true);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, OKButton, &QPushButton::click);
+    OKButton->setFocus();
+
+    const std::pair<QWidget *, const char *> names[] = {
+        {Panel1, "Panel1"},   {ProgramIcon, "ProgramIcon"}, {ProductName, "ProductName"}, {Version, "Version"},
+        {Copyright, "Copyright"}, {Memo1, "Memo1"},          {OKButton, "OKButton"},
+    };
+    for (const auto &[control, name] : names)
+        control->setObjectName(QLatin1String(name));
 }

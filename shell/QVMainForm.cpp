@@ -45,6 +45,7 @@ TMainFrm::TMainFrm(QWidget *owner) : qv::Form(owner)
     setFont(font);
 
     BuildMenus();
+    BindHelpMenu();
     BuildToolBar();
     BuildPeriodGroup();
     BuildPrnGroup();

@@ -166,6 +166,20 @@ public:
     void ClearallPreviousResults1Click(QObject *sender);
     // ---- end of result steps ----
 
+    // ---- Help menu ----
+    // The documents are opened from the current directory, the other targets are built
+    // from the installation's settings; all go to the desktop's "open" action.
+    void UserManual1Click(QObject *sender);
+    void QuorvelBrochure1Click(QObject *sender);
+    void HalcyraforProfessionals1Click(QObject *sender);
+    void HalcyraRealTimePerformanceMonitoring1Click(QObject *sender);
+    void GotoTarsel1Click(QObject *sender);
+    void Disclaimer1Click(QObject *sender);
+    void QuorvelOnline1Click(QObject *sender);
+    void ContactQuorvelTeam1Click(QObject *sender);
+    void MnuAboutClick(QObject *sender);
+    // ---- end of Help menu ----
+
     // ---- Analysis runs ----
     // Each run is the OnClick of its tool button and the handler of its Analysis item
     // (bound with qv::BindClick).
@@ -192,6 +206,7 @@ private:
     void BuildPeriodGroup();
     void BuildPrnGroup();
     void BuildMenus();
+    void BindHelpMenu();
     void RestoreGeoPrn();
     void BindAnalysisRuns();
     // Enables the period fields of the mode whose radio button is checked.

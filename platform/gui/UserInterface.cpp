@@ -2,13 +2,19 @@
 
 #include "platform/gui/Form.h"
 
-#include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QUrl>
+#include <cerrno>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace qv {
 
@@ -34,6 +40,30 @@ bool UserInterface::PrinterSetup(QPrinter &printer)
 namespace {
 
 QString g_title;
+
+// Hands target (a path or a URL) to xdg-open as its one argument: found in PATH, started
+// from an argument vector, never read by a shell. Returns at once; a thread of its own
+// reaps the opener. An opener that cannot start shows nothing, as the desktop's own
+// "open" shows nothing for a target it cannot open.
+void StartOpener(const QString &target)
+{
+    QByteArray program("xdg-open");
+    QByteArray argument = QFile::encodeName(target);
+    char *argv[] = {program.data(), argument.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t pid = -1;
+    const int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return;
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
 
 class QtUserInterface final : public UserInterface {
 public:
@@ -71,13 +101,7 @@ public:
 
     int ShowModal(Form &form) override { return form.ExecModal(); }
 
-    void ShellOpen(const QString &target) override
-    {
-        // A path of the file system opens the file; anything else is a URL (http:, ftp:,
-        // mailto:).
-        const bool isPath = target.startsWith(u'/') || QFileInfo(target).isAbsolute();
-        QDesktopServices::openUrl(isPath ? QUrl::fromLocalFile(target) : QUrl(target));
-    }
+    void ShellOpen(const QString &target) override { StartOpener(target); }
 };
 
 QtUserInterface g_qtInterface;

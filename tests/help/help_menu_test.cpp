@@ -1,0 +1,238 @@
+// The Help menu: the target each item hands to the desktop's "open" action, where the
+// documents are looked for, how far the settings may shape a target, and the real opener.
+#include "tests/help/HelpFixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <optional>
+
+namespace {
+
+struct Item {
+    QAction *TMainFrm::*item;
+    // "%DIR%", "%WEB%", "%FTP%" and "%MAIL%" stand for the current directory and the three
+    // settings; empty for the About item, which opens nothing.
+    const char *target;
+};
+
+const Item kItems[] = {
+    {&TMainFrm::UserManual1, "%DIR%/Quorvel User Manual.pdf"},
+    {&TMainFrm::QuorvelBrochure1, "%DIR%/Quorvel Brochure.pdf"},
+    {&TMainFrm::HalcyraforProfessionals1, "http://%WEB%/navigation/halcyra-pro"},
+    {&TMainFrm::HalcyraRealTimePerformanceMonitoring1, "http://%WEB%/navigation/halcyra-perfo"},
+    {&TMainFrm::GotoTarsel1, "ftp://%FTP%/pub/"},
+    {&TMainFrm::Disclaimer1, "%DIR%/Quorvel Disclaimer.pdf"},
+    {&TMainFrm::QuorvelOnline1, "http://%WEB%/navigation/quorvel"},
+    {&TMainFrm::ContactQuorvelTeam1, "mailto:%MAIL%"},
+    {&TMainFrm::MnuAbout, ""},
+};
+
+} // namespace
+
+using HelpMenuTest = HelpFixture;
+
+TEST_F(HelpMenuTest, EachItemOpensItsTargetFromTheSettingsOrTheirDefaults)
+{
+    const struct {
+        const char *folder;
+        QByteArray settings;
+        QString web, ftp, mail;
+    } installations[] = {
+        {"defaults", QByteArray(), "www.example.com", "192.0.2.10", "quorvel@example.com"},
+        {"own settings",
+         "MakerWebHost=nav.maker-pages.test\r\nContactAddress=first.last+qv@maker.test\r\n"
+         "MessageServerAddress=10.20.30.40\r\n",
+         "nav.maker-pages.test", "10.20.30.40", "first.last+qv@maker.test"},
+        {"trimmed", "MakerWebHost = 10.0.0.7 \nContactAddress=  team@maker.test\n", "10.0.0.7", "192.0.2.10",
+         "team@maker.test"},
+    };
+    for (const auto &inst : installations) {
+        const QString dir = EnterFolder(inst.folder, inst.settings);
+        for (const Item &row : kItems) {
+            QAction *item = (*form).*row.item;
+            SCOPED_TRACE(inst.folder + (": " + item->objectName().toStdString()));
+            QString target = QString::fromUtf8(row.target);
+            target.replace("%DIR%", dir).replace("%WEB%", inst.web).replace("%FTP%", inst.ftp).replace("%MAIL%", inst.mail);
+            const QStringList opened = Click(item);
+            if (target.isEmpty()) {
+                EXPECT_TRUE(opened.isEmpty());
+                ASSERT_EQ(ui.modalForms.size(), 1u);
+                EXPECT_EQ(ui.modalForms[0], AboutBox);
+            } else {
+                EXPECT_EQ(opened, QStringList{target});
+                EXPECT_TRUE(ui.modalForms.empty());
+            }
+        }
+    }
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.errors.isEmpty());
+}
+
+TEST_F(HelpMenuTest, DocumentsAreSoughtInTheCurrentDirectoryOfTheClickWhetherOrNotTheyExist)
+{
+    // The window was made in the working folder; the program then moved on.
+    const QString later = EnterFolder("later folder");
+    QFile manual(later + "/Quorvel User Manual.pdf");
+    ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+    manual.close();
+    EXPECT_EQ(Click(form->UserManual1), QStringList{later + "/Quorvel User Manual.pdf"});
+    EXPECT_EQ(Click(form->Disclaimer1), QStringList{later + "/Quorvel Disclaimer.pdf"});
+
+    const QString elsewhere = EnterFolder("elsewhere");
+    for (QAction *item : {form->UserManual1, form->QuorvelBrochure1, form->Disclaimer1}) {
+        const QStringList opened = Click(item);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_TRUE(opened[0].startsWith(elsewhere + "/Quorvel ")) << opened[0].toStdString();
+        EXPECT_FALSE(opened[0].startsWith(QCoreApplication::applicationDirPath() + "/"));
+    }
+    EXPECT_TRUE(ui.errors.isEmpty());
+}
+
+TEST_F(HelpMenuTest, SettingsThatWouldReachBeyondTheHostOrTheAddressGiveTheDefaults)
+{
+    const struct {
+        QByteArray settings;
+        QAction *TMainFrm::*item;
+        QString target;
+    } cases[] = {
+        {"MakerWebHost=maker.test/evil?page=", &TMainFrm::QuorvelOnline1, "http://www.example.com/navigation/quorvel"},
+        {"MakerWebHost=user@evil.test", &TMainFrm::QuorvelOnline1, "http://www.example.com/navigation/quorvel"},
+        {"MakerWebHost=maker.test:8080", &TMainFrm::QuorvelOnline1, "http://www.example.com/navigation/quorvel"},
+        {"MakerWebHost=maker.test#", &TMainFrm::QuorvelOnline1, "http://www.example.com/navigation/quorvel"},
+        {"MakerWebHost=maker test", &TMainFrm::QuorvelOnline1, "http://www.example.com/navigation/quorvel"},
+        {"MakerWebHost=-maker.test", &TMainFrm::QuorvelOnline1, "http://www.example.com/navigation/quorvel"},
+        {"MakerWebHost=maker..test", &TMainFrm::QuorvelOnline1, "http://www.example.com/navigation/quorvel"},
+        {"MakerWebHost=", &TMainFrm::QuorvelOnline1, "http://www.example.com/navigation/quorvel"},
+        {"MakerWebHost=\"maker.test\\nx\"", &TMainFrm::QuorvelOnline1, "http://www.example.com/navigation/quorvel"},
+        {"ContactAddress=team@maker.test?attach=/etc/passwd", &TMainFrm::ContactQuorvelTeam1,
+         "mailto:quorvel@example.com"},
+        {"ContactAddress=team@maker.test&body=x", &TMainFrm::ContactQuorvelTeam1, "mailto:quorvel@example.com"},
+        {"ContactAddress=team%3Fcc%3Devil@maker.test", &TMainFrm::ContactQuorvelTeam1, "mailto:quorvel@example.com"},
+        {"ContactAddress=team@maker.test,evil@evil.test", &TMainFrm::ContactQuorvelTeam1,
+         "mailto:quorvel@example.com"},
+        {"ContactAddress=team", &TMainFrm::ContactQuorvelTeam1, "mailto:quorvel@example.com"},
+        {"ContactAddress=@maker.test", &TMainFrm::ContactQuorvelTeam1, "mailto:quorvel@example.com"},
+        {"ContactAddress=a b@maker.test", &TMainFrm::ContactQuorvelTeam1, "mailto:quorvel@example.com"},
+        {"ContactAddress=.team@maker.test", &TMainFrm::ContactQuorvelTeam1, "mailto:quorvel@example.com"},
+        {"MessageServerAddress=10.1.2.3/evil", &TMainFrm::GotoTarsel1, "ftp://192.0.2.10/pub/"},
+        {"MessageServerAddress=ftp.maker.test", &TMainFrm::GotoTarsel1, "ftp://192.0.2.10/pub/"},
+        {"MessageServerAddress=10.1.2.256", &TMainFrm::GotoTarsel1, "ftp://192.0.2.10/pub/"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.settings.toStdString());
+        EnterFolder(QString("case %1").arg(n++), c.settings + "\n");
+        EXPECT_EQ(Click((*form).*c.item), QStringList{c.target});
+    }
+}
+
+TEST_F(HelpMenuTest, ServerAddressSettingChangesTheFtpLinkAndTheDownloadConfigurationAlike)
+{
+    for (const char *address : {"10.9.8.7", "172.16.0.1"}) {
+        EnterFolder(address, QByteArray("MessageServerAddress=") + address + "\n");
+        EXPECT_EQ(Click(form->GotoTarsel1), QStringList{QString("ftp://%1/pub/").arg(address)});
+        form->WriteDownloadConfig();
+        QFile config("Tarsel_download.cfg");
+        ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+        EXPECT_EQ(config.readLine(), QByteArray(address) + "\r\n");
+    }
+}
+
+namespace {
+
+// Records every "open" request and passes it on to the program's own opener, so that
+// message and error boxes stay recorded while the opener really runs.
+struct ForwardingUserInterface : RecordingUserInterface {
+    qv::UserInterface &real;
+    explicit ForwardingUserInterface(qv::UserInterface &r) : real(r) {}
+    void ShellOpen(const QString &target) override
+    {
+        RecordingUserInterface::ShellOpen(target);
+        real.ShellOpen(target);
+    }
+};
+
+// Puts PATH back as it was.
+struct PathGuard {
+    QByteArray saved = qgetenv("PATH");
+    ~PathGuard() { qputenv("PATH", saved); }
+};
+
+} // namespace
+
+class RealOpenerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(workDir.isValid());
+        ASSERT_TRUE(QDir(workDir.path()).mkpath("bin"));
+        form = std::make_unique<TMainFrm>(nullptr);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        QDir::setCurrent(previousDir);
+    }
+    // An opener in bin that waits a second, then writes its argument count and arguments,
+    // one a line, to bin/opened.
+    void InstallOpener()
+    {
+        const QString path = workDir.filePath("bin/xdg-open");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nsleep 1\nlog=\"$(dirname \"$0\")/opened\"\n"
+                "printf '%s\\n' \"$#\" \"$@\" > \"$log.part\" && mv \"$log.part\" \"$log\"\n");
+        f.close();
+        ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    QByteArray WaitForOpened()
+    {
+        QFile log(workDir.filePath("bin/opened"));
+        QElapsedTimer timer;
+        timer.start();
+        while (!log.exists() && timer.elapsed() < 20000)
+            QThread::msleep(20);
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray("<not opened>");
+    }
+
+    QTemporaryDir workDir;
+    QString previousDir = QDir::currentPath();
+    ForwardingUserInterface ui{qv::UI()};
+    qv::ScopedUserInterface scope{ui};
+    std::unique_ptr<TMainFrm> form;
+    PathGuard path;
+};
+
+TEST_F(RealOpenerTest, OpenerGetsTheTargetAsItsOneArgumentUnreadByAShellAndTheClickReturnsAtOnce)
+{
+    InstallOpener();
+    qputenv("PATH", QFile::encodeName(workDir.filePath("bin")) + ":" + path.saved);
+    // A folder name that a shell would split, expand and run.
+    const QString folder = workDir.filePath("it's \"$(touch pwned)\"; touch pwned2 & `touch pwned3` *");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir::setCurrent(folder));
+
+    form->UserManual1->trigger();
+    // The opener waits a second before it writes: a click that waited for it would find
+    // its output already there.
+    EXPECT_FALSE(QFile::exists(workDir.filePath("bin/opened")));
+    EXPECT_EQ(ui.opened, QStringList{folder + "/Quorvel User Manual.pdf"});
+    EXPECT_EQ(WaitForOpened(), "1\n" + QFile::encodeName(folder) + "/Quorvel User Manual.pdf\n");
+    for (const char *name : {"pwned", "pwned2", "pwned3"}) {
+        EXPECT_FALSE(QFile::exists(folder + "/" + name)) << name;
+        EXPECT_FALSE(QFile::exists(workDir.filePath(name))) << name;
+    }
+    EXPECT_TRUE(ui.errors.isEmpty());
+}
+
+TEST_F(RealOpenerTest, AMissingOpenerShowsNothing)
+{
+    qputenv("PATH", QFile::encodeName(workDir.filePath("bin")));
+    ASSERT_TRUE(QDir::setCurrent(workDir.path()));
+    for (QAction *item : {form->UserManual1, form->QuorvelOnline1, form->GotoTarsel1, form->ContactQuorvelTeam1})
+        item->trigger();
+    EXPECT_EQ(ui.opened.size(), 4);
+    EXPECT_TRUE(ui.errors.isEmpty());
+    EXPECT_TRUE(ui.messages.empty());
+}

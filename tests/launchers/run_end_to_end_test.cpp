@@ -121,8 +121,11 @@ TEST_F(AnalysisRunEndToEnd, PerSatelliteRunsGoFromTheButtonToTheViewer)
         ASSERT_GT(processing, 1) << lines.join('\n').toStdString();
         EXPECT_EQ(lines[processing - 1], ""); // the end of the download tool's output
         EXPECT_EQ(lines[processing + 1], "");
-        EXPECT_EQ(lines[processing + 2], " "); // the module's first line
-        EXPECT_TRUE(lines[processing + 3].startsWith(c.module));
+        // The module's first line is one blank; where a read of its output ends on a line
+        // end, an empty line may follow.
+        EXPECT_EQ(lines[processing + 2], " ");
+        const int next = lines[processing + 3].isEmpty() ? processing + 4 : processing + 3;
+        EXPECT_TRUE(lines[next].startsWith(c.module)) << lines.mid(processing, 6).join("|").toStdString();
         ASSERT_GE(lines.size(), kCompletedWithGraph.size());
         EXPECT_EQ(lines.mid(lines.size() - kCompletedWithGraph.size()), kCompletedWithGraph);
 

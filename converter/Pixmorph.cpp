@@ -5,14 +5,12 @@
 // converted; the exit code is then 1. Copies are written through a temporary file, so a
 // failed save leaves an earlier copy as it was.
 #include "converter/TreeScan.h"
+#include "platform/image/Bitmap.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cerrno>
@@ -68,23 +66,10 @@ void ConvertImage(const QString &Path, QImageReader &Reader) {
         QPainter Painter(&Copy);
         Painter.drawImage(0, 0, Image);
     }
-    // Encoded in memory, then written unbuffered in one piece, so that a failed write is seen
-    // before the temporary file replaces the copy: a buffered save file lets a failed flush
-    // (a full disk) through to the rename, and the BMP writer ignores write errors.
-    QByteArray Data;
-    QBuffer Buffer(&Data);
-    Buffer.open(QIODevice::WriteOnly);
-    QImageWriter Writer(&Buffer, "bmp");
-    if (!Writer.write(Copy)) {
-        Fail(Path, Writer.errorString());
-        return;
-    }
-    QSaveFile File(Path + QStringLiteral(".bmp"));
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || File.write(Data) != Data.size() ||
-        !File.commit()) {
-        // Qt takes a short write (a full disk) for no error; the system knows why.
-        Fail(Path, File.error() == QFileDevice::NoError ? QString::fromLocal8Bit(std::strerror(errno))
-                                                        : File.errorString());
+    try {
+        qv::SaveBitmapFile(Copy, Path + QStringLiteral(".bmp"));
+    } catch (const std::exception &E) {
+        Fail(Path, QString::fromLocal8Bit(E.what()));
         return;
     }
     ++ConvertedCount;

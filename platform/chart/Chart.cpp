@@ -1,8 +1,9 @@
 #include "platform/chart/Chart.h"
 
+#include "platform/image/Bitmap.h"
+
 #include <qcustomplot.h>
 
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -277,10 +278,7 @@ QImage Chart::Render() const
 
 void Chart::SaveBmp(const QString &fileName) const
 {
-    const QImage image = Render().convertToFormat(QImage::Format_RGB888);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP") || !file.commit())
-        throw std::runtime_error("cannot save the chart " + fileName.toStdString());
+    SaveBitmapFile(Render().convertToFormat(QImage::Format_RGB888), fileName);
 }
 
 } // namespace qv::chart

@@ -202,7 +202,9 @@ TEST_F(PixmorphTest, SaveThatFailsMidwayKeepsTheEarlierCopy) {
 
     const RunResult Result = Run(1000);
     EXPECT_EQ(Result.ExitCode, 1);
-    EXPECT_EQ(Result.Lines.filter("ERROR: Cannot convert " + Root() + "big.png: File too large").size(), 1);
+    const QStringList Errors = Result.Lines.filter("ERROR: Cannot convert " + Root() + "big.png: ");
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].endsWith("File too large")) << Errors[0].toStdString();
     EXPECT_EQ(Result.Lines.last(), "Converted 1 images to BMP format.");
     EXPECT_EQ(Contents("big.png.bmp"), "earlier copy");
     ExpectCopy("small.png", 1);

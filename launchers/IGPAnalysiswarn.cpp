@@ -1,6 +1,36 @@
 #include "launchers/IGPAnalysiswarn.h"
 
+#include <QPainter>
+#include <QPainterPath>
+#include <QShortcut>
+
 TIGPAnalysiswarning *IGPAnalysiswarning = nullptr;
+
+namespace {
+
+// The warning sign: a yellow triangle with an exclamation mark on a transparent ground.
+QPixmap WarningSign()
+{
+    QPixmap sign(40, 40);
+    sign.fill(Qt::transparent);
+    QPainter p(&sign);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath triangle;
+    triangle.moveTo(20, 3);
+    triangle.lineTo(37, 35);
+    triangle.lineTo(3, 35);
+    triangle.closeSubpath();
+    p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(255, 204, 0));
+    p.drawPath(triangle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(QRectF(18, 13, 4, 13), 1.5, 1.5);
+    p.drawEllipse(QRectF(18, 28, 4, 4));
+    return sign;
+}
+
+} // namespace
 
 TIGPAnalysiswarning::TIGPAnalysiswarning(QWidget *owner) : qv::Form(owner)
 {
@@ -9,4 +39,45 @@ TIGPAnalysiswarning::TIGPAnalysiswarning(QWidget *owner) : qv::Form(owner)
     SetBorder(Border::Dialog);
     SetClientSize(408, 183);
     SetCentered(true);
+
+    Image1 = new qv::ImageBox(Client());
+    qv::Place(Image1, 16, 16, 40, 40);
+    Image1->SetPicture(WarningSign());
+
+    const auto line = [this](const QString &text, int top, int height) {
+        auto *label = new QLabel(text, Client());
+        label->setWordWrap(true);
+        qv::Place(label, 72, top, 324, height);
+        return label;
+    };
+    Label1 = line(QStringLiteral("Selecting this option of \"Monitoring Status of IGPs\" "), 14, 18);
+    Label2 = line(QStringLiteral("for an analysis period of more than 2 hours "), 32, 18);
+    Label3 = line(QStringLiteral("will take a long time and use much of the memory of this machine."), 50, 34);
+    Label4 = line(QStringLiteral("This function needs atleast 230 MB on the Hard Disk for each analysed hour."), 90, 34);
+
+    ContinueButton1 = new qv::Button(Client(), QStringLiteral("Continue"));
+    qv::Place(ContinueButton1, 112, 140, 85, 25);
+    ContinueButton1->OnClick = [this](QObject *) { SetModalResult(qv::mrIgnore); };
+    WarningOKButton1 = new qv::Button(Client(), QStringLiteral("Cancel"));
+    qv::Place(WarningOKButton1, 211, 140, 85, 25);
+    WarningOKButton1->OnClick = [this](QObject *) { SetModalResult(qv::mrCancel); };
+    // The default button: Enter anywhere in the box cancels.
+    WarningOKButton1->setDefault(true);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, WarningOKButton1,
+                &QPushButton::click);
+
+    const std::pair<QObject *, const char *> names[] = {
+        {Image1, "Image1"}, {Label1, "Label1"}, {Label2, "Label2"}, {Label3, "Label3"}, {Label4, "Label4"},
+        {ContinueButton1, "ContinueButton1"}, {WarningOKButton1, "WarningOKButton1"},
+    };
+    for (const auto &[control, name] : names)
+        control->setObjectName(QLatin1String(name));
+}
+
+TIGPAnalysiswarning::~TIGPAnalysiswarning()
+{
+    // The variable never points at a warning that is gone.
+    if (IGPAnalysiswarning == this)
+        IGPAnalysiswarning = nullptr;
 }

@@ -1,5 +1,6 @@
 #include "launchers/AnalysisRun.h"
 
+#include "platform/gui/UserInterface.h"
 #include "viewer/FormViewer.h"
 
 namespace qv::runs {
@@ -10,44 +11,11 @@ const std::vector<RunRow> &RunTable()
 {
     static const std::vector<RunRow> table = [] {
         std::vector<RunRow> t;
-        RunRow udre;
-        udre.handler = "BtnUDREClick";
-        udre.button = "BtnUDRE";
-        udre.menuItem = "UDREandFCAnalysis1";
-        udre.program = "QV_UDRE";
-        udre.deletePatterns = {"QV_UDRE_*.bmp"};
-        udre.viewMenu = "MnuViews_UDRE";
-        udre.graphBox = {875, 647};
-        udre.prnGraphs = PrnGraphs{"QV_UDRE_PRN", "_1.bmp", "_2.bmp", {1, 2}};
-        udre.caption = "UDRE & FC Analysis";
-        udre.tickItem = "UDREFCs1";
-        t.push_back(udre);
-
-        RunRow monitor;
-        monitor.handler = "BtnMonitorClick";
-        monitor.button = "BtnMonitor";
-        monitor.menuItem = "SatelliteMonitoringStatus1";
-        monitor.program = "QV_MONITOR";
-        monitor.deletePatterns = {"QV_MONITOR_*.bmp"};
-        monitor.viewMenu = "MnuViews_Monitor";
-        monitor.graphBox = {875, 647};
-        monitor.prnGraphs = PrnGraphs{"QV_MONITOR_PRN", ".bmp", {}, {3}};
-        monitor.allPrn = AllPrnGraph{"QV_MONITOR_ALLPRN.bmp", "AllPRNs1"};
-        monitor.caption = "Satellite Monitoring Status of all PRNs";
-        monitor.tickItem = "AllPRNs1";
-        t.push_back(monitor);
-
-        RunRow ltc;
-        ltc.handler = "BtnLTCClick";
-        ltc.button = "BtnLTC";
-        ltc.menuItem = "LongTermCorrectionAnalysis1";
-        ltc.program = "QV_LTC";
-        ltc.deletePatterns = {"QV_LTC*.bmp"};
-        ltc.viewMenu = "MnuViews_LTC";
-        ltc.graphBox = {875, 647};
-        ltc.prnGraphs = PrnGraphs{"QV_LTC_PRN", "_1.bmp", "_2.bmp", {4, 5}};
-        ltc.caption = "Long Term Corrections";
-        t.push_back(ltc);
+        // In the order of the tool bar and the Analysis menu.
+        for (auto rows : {FixedGraphRunRows, IgpRunRows, PrnGraphRunRows, FastCorrectionRunRows,
+                          CorrectionErrorRunRows, ProtectionLevelRunRows})
+            for (RunRow &row : rows())
+                t.push_back(std::move(row));
         return t;
     }();
     return table;
@@ -62,6 +30,27 @@ const RunRow *FindRun(const QString &handler)
 }
 
 namespace {
+
+void AddLines(RunServices &s, std::initializer_list<QString> lines)
+{
+    for (const QString &line : lines)
+        s.AddStatus(line);
+}
+
+void Cancelled(RunServices &s) { AddLines(s, {QString(), QStringLiteral("------- PROCESS CANCELLED ------"), QString()}); }
+
+// Runs body, swallowing every failure when guarded.
+template <class F> void Step(bool guarded, F &&body)
+{
+    if (!guarded) {
+        body();
+        return;
+    }
+    try {
+        body();
+    } catch (...) {
+    }
+}
 
 // Resets the run's own items before the listing: unticked, then hidden. A graph of all
 // satellites keeps its tick while hidden.
@@ -81,9 +70,11 @@ void ResetItems(const RunRow &row, RunServices &s)
             s.SetItemVisible(PrnItemName(prn, column), false);
 }
 
-// Stamps every graph found and shows its items.
+// Stamps every graph of the run and shows the items of those found.
 void ListGraphs(const RunRow &row, RunServices &s)
 {
+    for (const QString &graph : row.fixedGraphs)
+        s.StampNotice(graph);
     if (row.allPrn && s.GraphExists(row.allPrn->fileName)) {
         s.StampNotice(row.allPrn->fileName);
         s.SetItemVisible(row.allPrn->item, true);
@@ -103,44 +94,123 @@ void ListGraphs(const RunRow &row, RunServices &s)
     }
 }
 
+struct FirstGraph {
+    QString fileName;
+    QString caption;
+};
+
 // The first graph: a fixed one, or the lowest satellite 1 to 138 whose graph exists.
-std::optional<QString> FirstGraph(const RunRow &row, RunServices &s)
+std::optional<FirstGraph> FindFirstGraph(const RunRow &row, RunServices &s)
 {
+    if (!row.firstGraph.isEmpty())
+        return FirstGraph{row.firstGraph, row.caption};
     if (row.allPrn)
-        return row.allPrn->fileName;
+        return FirstGraph{row.allPrn->fileName, row.caption};
     if (row.prnGraphs) {
         for (int prn = 1; prn <= 138; ++prn) {
             const QString name = row.prnGraphs->prefix + PrnText(prn) + row.prnGraphs->suffix;
             if (s.GraphExists(name))
-                return name;
+                return FirstGraph{name, row.captionAddsPrn ? row.caption + PrnText(prn) : row.caption};
         }
     }
     return std::nullopt;
 }
 
+// Step 3: the period line (and the receiver line) through the run's hidden list. False
+// when the receiver check ends the run.
+bool WriteProcessList(RunContext &c)
+{
+    const ProcessListStep &p = *c.row.processList;
+    RunServices &s = c.services;
+    bool cancelled = false;
+    Step(p.guarded, [&] {
+        QStringList lines{s.ProcessPeriodLine()};
+        if (p.receiverLine)
+            lines << p.receiverLine(c);
+        if (p.receiverCheck && !p.receiverCheck(c)) {
+            cancelled = true;
+            return;
+        }
+        // Runs with a dialog write where they started; the others where they are now.
+        const QString folder = c.row.dialog ? c.workingFolder : s.CurrentFolder();
+        s.WriteProcessList(p.hiddenList(c), folder, lines);
+    });
+    if (cancelled)
+        Cancelled(s);
+    return !cancelled;
+}
+
+bool WritesProcessListAt(const RunRow &row, ProcessListAt at) { return row.processList && row.processList->at == at; }
+
+// Steps 2 to 4. False when the run ends here.
+bool DialogSteps(RunContext &c)
+{
+    const RunRow &row = c.row;
+    RunServices &s = c.services;
+    if (row.dialog) {
+        c.workingFolder = s.CurrentFolder();
+        c.dialog = row.dialog->create(s.DialogOwner());
+        if (WritesProcessListAt(row, ProcessListAt::BeforeDialogShown))
+            WriteProcessList(c);
+        if (row.dialog->prepare)
+            row.dialog->prepare(c);
+        if (s.ShowModal(*c.dialog) == qv::mrCancel) {
+            Cancelled(s);
+            row.dialog->destroy();
+            c.dialog = nullptr;
+            return false;
+        }
+    }
+    if (WritesProcessListAt(row, ProcessListAt::AfterDialogOk) && !WriteProcessList(c))
+        return false;
+    if (row.writeConfig)
+        row.writeConfig(c);
+    return true;
+}
+
+// Makes the remembered working folder current again when a run with a dialog ends, on
+// every path: a file browser of the dialog may have moved the current directory.
+struct BackToWorkingFolder {
+    RunContext &c;
+    ~BackToWorkingFolder()
+    {
+        if (c.row.dialog && !c.workingFolder.isEmpty())
+            c.services.SetCurrentFolder(c.workingFolder);
+    }
+};
+
 } // namespace
 
 void ExecuteRun(const RunRow &row, RunServices &s)
 {
+    RunContext c{s, row, {}, nullptr};
+
     // Step 1: reset the viewer's menus, clear the error flag, check the period.
     s.HideViewerMenus();
     s.SetErrorFlag(false);
     if (!s.ValidatePeriod())
         return;
 
+    // Steps 2 to 4: the option dialog, process.lst and the configuration file.
+    {
+        BackToWorkingFolder back{c};
+        if (!DialogSteps(c))
+            return;
+    }
+    if (!row.dialog)
+        c.workingFolder = s.CurrentFolder();
+
     // Step 5: the graphs of the previous run of this analysis.
-    if (row.guardedDelete) {
-        try {
-            for (const QString &pattern : row.deletePatterns)
-                s.DeleteImages(pattern);
-        } catch (...) {
-        }
-        if (row.converts)
-            s.ProcessMessages();
-    } else {
+    Step(row.guardedDelete, [&] {
         for (const QString &pattern : row.deletePatterns)
             s.DeleteImages(pattern);
-    }
+        for (const QString &file : row.deleteFiles)
+            s.DeleteImageFile(file);
+        if (row.guardedDelete && row.converts)
+            s.ProcessMessages();
+    });
+    if (row.afterDelete)
+        row.afterDelete(c);
 
     // Steps 6 and 7: download the messages of the period.
     s.WriteDownloadConfig();
@@ -148,11 +218,20 @@ void ExecuteRun(const RunRow &row, RunServices &s)
         s.RunDownload();
     if (s.DownloadFailed())
         return;
+    if (row.errorTestAfterDownload && s.ErrorFound()) {
+        s.AddStatus(QStringLiteral("-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"));
+        return;
+    }
+    if (WritesProcessListAt(row, ProcessListAt::AfterDownload))
+        WriteProcessList(c);
 
     // Steps 8 to 10: the module.
-    s.AddStatus(QStringLiteral("Processing the Messages...."));
+    s.AddStatus(row.processingLine);
     s.AddStatus(QString());
-    s.RunModule(row.program, row.arguments);
+    QStringList arguments = row.arguments;
+    if (row.moduleArguments)
+        arguments << row.moduleArguments(c);
+    s.RunModule(row.program, arguments);
     if (s.ErrorFound()) {
         s.AddStatus(QStringLiteral("-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"));
         return;
@@ -165,35 +244,49 @@ void ExecuteRun(const RunRow &row, RunServices &s)
     s.ShowPleaseWait();
     if (row.converts)
         s.ConvertImages();
+    if (row.crop)
+        s.CropGraph(*row.crop);
     s.MakeMenuInvisible();
 
-    // Step 12: the run's View menu and graph box, then its own items reset.
-    s.ShowViewMenu(row.viewMenu, row.graphBox);
-    ResetItems(row, s);
-
-    // Step 13: stamp and list the graphs found.
-    ListGraphs(row, s);
+    // Steps 12 and 13: the run's View menu and graph box, its own items reset, then the
+    // graphs stamped and listed.
+    if (row.setUpViewer) {
+        row.setUpViewer(c);
+    } else {
+        s.ShowViewMenu(row.viewMenu, row.graphBox);
+        ResetItems(row, s);
+        ListGraphs(row, s);
+    }
 
     // Step 14.
     s.FreePleaseWait();
+    if (!row.untickAfterWait.isEmpty())
+        s.SetItemChecked(row.untickAfterWait, false);
 
-    // Step 15: the first graph and the default item.
-    if (auto first = FirstGraph(row, s))
-        s.ShowFirstGraph(*first, row.caption);
-    if (!row.tickItem.isEmpty())
-        s.SetItemChecked(row.tickItem, true);
-
-    // Step 16: the raw PNGs of a converting run.
-    try {
-        for (const QString &pattern : row.pngPatterns)
-            s.DeleteImages(pattern);
-    } catch (...) {
+    // Step 15: the first graph and the default items.
+    if (row.showResults) {
+        row.showResults(c);
+    } else {
+        if (auto first = FindFirstGraph(row, s))
+            s.ShowFirstGraph(first->fileName, first->caption);
+        for (const QString &item : row.tickItems)
+            s.SetItemChecked(item, true);
     }
 
+    // Step 16: the converted PNGs, and files left by the module.
+    Step(true, [&] {
+        for (const QString &pattern : row.pngPatterns)
+            s.DeleteConvertedImages(pattern);
+    });
+    Step(true, [&] {
+        for (const QString &file : row.deleteFilesAtEnd)
+            s.DeleteImageFile(file);
+    });
+
     // Step 17.
-    s.AddStatus(QString());
-    s.AddStatus(QStringLiteral("-------ANALYSIS COMPLETED ------"));
-    s.AddStatus(QString());
+    AddLines(s, {QString(), QStringLiteral("-------ANALYSIS COMPLETED ------"), QString()});
+    if (row.dialog && row.dialog->deleteAtEnd)
+        row.dialog->destroy();
 }
 
 } // namespace qv::runs

@@ -3,6 +3,44 @@
 // knows the order of a run's steps; the row says what differs from run to run; the
 // services do the work (the main window, the viewer and the child runner in the program,
 // a recording stand-in in tests).
+//
+// Adding a run
+// ------------
+// A family of runs keeps its rows in a function of its own, declared below and defined in
+// the family's file (FixedGraphRunRows() in FixedGraphRuns.cpp, ...); RunTable() joins
+// them. A new run is a new RunRow in its family's function: TMainFrm::BindAnalysisRuns
+// binds the row's tool button and Analysis item to RunAnalysis(row.handler) by their
+// object names, so nothing else needs registering. The named handler of the main window
+// (BtnXPLClick, ...) only calls RunAnalysis with its own name.
+//
+// The steps of a run, with the row fields and hooks that shape each one:
+//   1  HideViewerMenus, SetErrorFlag(false), ValidatePeriod.
+//   2  dialog: remember the working folder, dialog.create (owner: the main window, into the
+//      dialog's global), [step 3 when processList.at is BeforeDialogShown], dialog.prepare
+//      (pre-fill, captions, notices), ShowModal; Cancel adds the cancel lines, deletes the
+//      dialog (dialog.destroy) and ends the run. After OK the dialog stays alive.
+//   3  processList at AfterDialogOk: the file goes to the remembered folder; with
+//      processList.receiverCheck returning false the run ends with the cancel lines.
+//   4  writeConfig (into context.workingFolder), then that folder is made current again.
+//      Every end of a run that had a dialog leaves the remembered folder current.
+//   5  deletePatterns (DeleteImages) and deleteFiles (by name), guarded or not; converting
+//      runs pump once at the end of a guarded block. Then afterDelete.
+//   6  WriteDownloadConfig, RunDownload (when download).
+//   7  DownloadFailed ends the run. errorTestAfterDownload: ErrorFound also ends it here.
+//      processList at AfterDownload: the file goes to the current folder of the moment.
+//   8  processingLine, "".
+//   9  RunModule(program, arguments + moduleArguments).
+//  10  ErrorFound ends the run with the ERROR FOUND line.
+//  11  [pump when converting], "Plotting Graphs... Please Wait.", ShowPleaseWait,
+//      [ConvertImages], crop, MakeMenuInvisible.
+//  12  ShowViewMenu(viewMenu, graphBox), the per-satellite items reset.
+//  13  fixedGraphs stamped; the per-satellite listing. setUpViewer replaces 12 and 13.
+//  14  FreePleaseWait, then untickAfterWait.
+//  15  ShowFirstGraph(first graph, caption), tickItems. showResults replaces 15.
+//  16  converting runs: DeleteConvertedImages(pngPatterns), guarded (a PNG goes only when
+//      its BMP copy exists); deleteFilesAtEnd by name, guarded.
+//  17  "", "-------ANALYSIS COMPLETED ------", "". dialog.deleteAtEnd deletes the dialog.
+#include <QMargins>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -10,7 +48,21 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+namespace qv {
+class Form;
+class ListBox;
+} // namespace qv
+
 namespace qv::runs {
+
+// The crop of a module's graph, done in place: cut is what is dropped at each edge, the
+// rest is stretched to size.
+struct GraphCrop {
+    QString fileName;
+    QMargins cut;
+    QSize size;
+};
 
 // What a run needs done; one call per step of a run.
 class RunServices {
@@ -20,6 +72,11 @@ public:
     virtual void SetErrorFlag(bool value) = 0;
     virtual bool ValidatePeriod() = 0;
     virtual void DeleteImages(const QString &pattern) = 0;
+    // Deletes one file of img by its name; a file that cannot go stays.
+    virtual void DeleteImageFile(const QString &fileName) = 0;
+    // Deletes the entries of img matching the pattern that have their converted copy
+    // ("<name>.bmp") beside them: an image the converter could not copy is kept.
+    virtual void DeleteConvertedImages(const QString &pattern) = 0;
     virtual void WriteDownloadConfig() = 0;
     // Runs the download tool with the period argument of the selection.
     virtual void RunDownload() = 0;
@@ -41,7 +98,35 @@ public:
     virtual bool GraphExists(const QString &fileName) = 0;
     virtual void StampNotice(const QString &fileName) = 0;
     virtual void ShowFirstGraph(const QString &fileName, const QString &caption) = 0;
+    // Crops the graph through the work images; throws when it cannot.
+    virtual void CropGraph(const GraphCrop &crop) = 0;
+
+    // The run's working folder: the current directory, and making a folder current again.
+    virtual QString CurrentFolder() = 0;
+    virtual void SetCurrentFolder(const QString &folder) = 0;
+    // The owner of a run's option dialog (the main window).
+    virtual QWidget *DialogOwner() = 0;
+    // Shows a dialog modally; returns its modal result.
+    virtual int ShowModal(qv::Form &dialog) = 0;
+    // The period line of process.lst, from the period fields as they stand.
+    virtual QString ProcessPeriodLine() = 0;
+    // Writes the lines to folder/process.lst through the run's hidden list; throws when
+    // the file cannot be written.
+    virtual void WriteProcessList(qv::ListBox &hidden, const QString &folder, const QStringList &lines) = 0;
 };
+
+struct RunRow;
+
+// What a row's hooks get: the services, the row, the working folder (remembered before
+// the dialog is created; otherwise the current folder when the run started) and the
+// run's option dialog, once created.
+struct RunContext {
+    RunServices &services;
+    const RunRow &row;
+    QString workingFolder;
+    qv::Form *dialog = nullptr;
+};
+using RunHook = std::function<void(RunContext &)>;
 
 // The per-satellite graphs of a run: file "<prefix><ppp><suffix>" is tested; when it
 // exists, it and "<prefix><ppp><secondSuffix>" (if any, untested) are stamped and the
@@ -59,27 +144,102 @@ struct AllPrnGraph {
     QString item;
 };
 
+// The option dialog of step 2.
+struct OptionDialog {
+    // Creates a new dialog owned by owner and points the dialog's global form variable at it.
+    std::function<qv::Form *(QWidget *owner)> create;
+    // Deletes the dialog of the global and clears the global.
+    std::function<void()> destroy;
+    // Before the dialog is shown: pre-fill, caption, enabling rules, notices.
+    RunHook prepare;
+    // The dialog is deleted when the run has completed (not when it stops earlier).
+    bool deleteAtEnd = false;
+};
+
+// Makes the create/destroy pair of a dialog class kept in its global form variable.
+template <class Dialog> OptionDialog DialogIn(Dialog *&global)
+{
+    OptionDialog d;
+    d.create = [&global](QWidget *owner) -> qv::Form * {
+        global = new Dialog(owner);
+        return global;
+    };
+    d.destroy = [&global] {
+        delete global;
+        global = nullptr;
+    };
+    return d;
+}
+
+// Where step 3 writes process.lst.
+enum class ProcessListAt {
+    BeforeDialogShown, // right after the dialog is created, before it is prepared and shown
+    AfterDialogOk,     // after OK, before the configuration file
+    AfterDownload,     // after a successful download, before the module (no dialog)
+};
+
+struct ProcessListStep {
+    ProcessListAt at = ProcessListAt::AfterDownload;
+    bool guarded = true; // a failed write is ignored
+    // The invisible list box of the run's form that carries the lines.
+    std::function<qv::ListBox &(RunContext &)> hiddenList;
+    // The second line (the receiver file), for the runs that have one.
+    std::function<QString(RunContext &)> receiverLine;
+    // False ends the run as cancelled before anything is written.
+    std::function<bool(RunContext &)> receiverCheck;
+};
+
 struct RunRow {
-    QString handler;      // the main window's handler name
-    QString button;       // tool button bound to it
-    QString menuItem;     // Analysis menu item bound to it
-    QString program;      // module program in the working folder
-    QStringList arguments;
+    QString handler;  // the main window's handler name
+    QString button;   // tool button bound to it
+    QString menuItem; // Analysis menu item bound to it
+
+    std::optional<OptionDialog> dialog;
+    std::optional<ProcessListStep> processList;
+    RunHook writeConfig; // the module configuration file, into context.workingFolder
+
     QStringList deletePatterns; // old graphs, wildcards in img
+    QStringList deleteFiles;    // old graphs, by name in img
     bool guardedDelete = false; // failures of the deletions are ignored
-    bool download = true;       // false: the messages of an earlier download are analysed
-    bool converts = false;      // PNG graphs are converted to BMP, then the PNGs deleted
-    QStringList pngPatterns;    // the PNGs deleted at the end of a converting run
+    RunHook afterDelete;
+
+    bool download = true; // false: the messages of an earlier download are analysed
+    bool errorTestAfterDownload = false;
+    QString processingLine = QStringLiteral("Processing the Messages....");
+    QString program; // module program in the working folder
+    QStringList arguments;
+    std::function<QStringList(RunContext &)> moduleArguments; // appended to arguments
+
+    bool converts = false; // PNG graphs are converted to BMP, then the PNGs deleted
+    std::optional<GraphCrop> crop;
     QString viewMenu;
     QSize graphBox;
+    QStringList fixedGraphs; // stamped in order, without an existence test
     std::optional<PrnGraphs> prnGraphs;
     std::optional<AllPrnGraph> allPrn;
-    QString caption;      // caption of the first graph
-    QString tickItem;     // item ticked after the first graph, if any
+    RunHook setUpViewer; // replaces the View menu set-up, the listing and the stamps
+    QString untickAfterWait;
+
+    QString firstGraph;          // shown without a search; else the all-PRN graph or the search
+    QString caption;             // caption of the first graph
+    bool captionAddsPrn = false; // the caption is followed by the PRN of the graph shown
+    QStringList tickItems;       // ticked after the first graph
+    RunHook showResults;         // replaces the first graph and the ticks
+
+    QStringList pngPatterns;      // converted PNGs deleted at the end
+    QStringList deleteFilesAtEnd; // files deleted by name at the end, guarded
 };
 
 // Item name of a satellite in a per-satellite column: N0011, N13811.
 QString PrnItemName(int prn, int column);
+
+// The rows of each family of runs, each defined in the family's own file.
+std::vector<RunRow> PrnGraphRunRows();
+std::vector<RunRow> FixedGraphRunRows();
+std::vector<RunRow> FastCorrectionRunRows();
+std::vector<RunRow> CorrectionErrorRunRows();
+std::vector<RunRow> ProtectionLevelRunRows();
+std::vector<RunRow> IgpRunRows();
 
 // The rows of the runs this program offers.
 const std::vector<RunRow> &RunTable();

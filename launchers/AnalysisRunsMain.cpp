@@ -2,6 +2,7 @@
 // window, the viewer and the child runner, and the handlers bound to the tool buttons and
 // Analysis menu items.
 #include "launchers/AnalysisRun.h"
+#include "launchers/ProcessList.h"
 #include "shell/QVMainForm.h"
 #include "shell/WorkForms.h"
 #include "viewer/FormViewer.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <stdexcept>
 
 namespace {
@@ -72,6 +74,52 @@ public:
     {
         m_.ShowFirstGraph(fileName, caption);
     }
+    void DeleteImageFile(const QString &fileName) override { QFile::remove(ImagePath(fileName)); }
+    void DeleteConvertedImages(const QString &pattern) override
+    {
+        const QDir folder(QDir::currentPath() + QStringLiteral("/img"));
+        const QStringList names =
+            folder.entryList(QStringList{pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &name : names)
+            if (QFileInfo::exists(folder.filePath(name + QStringLiteral(".bmp"))))
+                QFile::remove(folder.filePath(name));
+    }
+    // Source: TempImage of AddCopyright, sized to the module's graph; target: the canvas
+    // of TempImage1 of Imagecopy, which keeps its bitmap from one crop to the next.
+    void CropGraph(const GraphCrop &crop) override
+    {
+        const QString path = ImagePath(crop.fileName);
+        ImageControl *source = AddCopyright->TempImage;
+        source->LoadFromFile(path);
+        const QImage &graph = source->Picture().Image();
+        const QRect kept = graph.rect().marginsRemoved(crop.cut);
+        // Nothing would be left of it: saving the work image would put an older graph
+        // in its place.
+        if (kept.isEmpty())
+            throw std::runtime_error(QStringLiteral("The graph %1 is too small to be cropped.")
+                                         .arg(QDir::toNativeSeparators(path))
+                                         .toStdString());
+        ImageControl *target = Imagecopy->TempImage1;
+        {
+            QPainter painter(&target->Canvas());
+            painter.drawImage(QRect(QPoint(0, 0), crop.size), graph, kept);
+        }
+        target->PictureChanged();
+        target->Picture().SaveToFile(path);
+    }
+    QString CurrentFolder() override { return QDir::currentPath(); }
+    void SetCurrentFolder(const QString &folder) override { QDir::setCurrent(folder); }
+    QWidget *DialogOwner() override { return &m_; }
+    int ShowModal(qv::Form &dialog) override { return dialog.ShowModal(); }
+    QString ProcessPeriodLine() override
+    {
+        return qv::runs::ProcessPeriodLine(m_.Y0->Text(), m_.D0->Text(), m_.HH0->Text(), m_.Y1->Text(),
+                                           m_.D1->Text(), m_.HH1->Text());
+    }
+    void WriteProcessList(qv::ListBox &hidden, const QString &folder, const QStringList &lines) override
+    {
+        qv::runs::WriteProcessList(hidden, folder, lines);
+    }
 
 private:
     TMainFrm &m_;
@@ -88,27 +136,14 @@ void TMainFrm::RunAnalysis(const QString &handler)
     ExecuteRun(*row, services);
 }
 
-void TMainFrm::BtnUDREClick(QObject *) { RunAnalysis(QStringLiteral("BtnUDREClick")); }
-void TMainFrm::BtnMonitorClick(QObject *) { RunAnalysis(QStringLiteral("BtnMonitorClick")); }
-void TMainFrm::BtnLTCClick(QObject *) { RunAnalysis(QStringLiteral("BtnLTCClick")); }
-
 void TMainFrm::BindAnalysisRuns()
 {
-    const struct {
-        const char *handler;
-        void (TMainFrm::*click)(QObject *);
-    } handlers[] = {
-        {"BtnUDREClick", &TMainFrm::BtnUDREClick},
-        {"BtnMonitorClick", &TMainFrm::BtnMonitorClick},
-        {"BtnLTCClick", &TMainFrm::BtnLTCClick},
-    };
-    for (const auto &h : handlers) {
-        const RunRow *row = FindRun(QLatin1String(h.handler));
-        auto *button = row ? findChild<qv::SpeedButton *>(row->button) : nullptr;
-        auto *item = row ? findChild<QAction *>(row->menuItem) : nullptr;
+    for (const RunRow &row : RunTable()) {
+        auto *button = findChild<qv::SpeedButton *>(row.button);
+        auto *item = findChild<QAction *>(row.menuItem);
         if (!button || !item)
-            throw std::logic_error(std::string("cannot bind ") + h.handler);
-        const qv::NotifyEvent click = [this, f = h.click](QObject *sender) { (this->*f)(sender); };
+            throw std::logic_error("cannot bind " + row.handler.toStdString());
+        const qv::NotifyEvent click = [this, handler = row.handler](QObject *) { RunAnalysis(handler); };
         button->OnClick = click;
         qv::BindClick(item, click);
     }

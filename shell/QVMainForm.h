@@ -181,11 +181,24 @@ public:
     // ---- end of Help menu ----
 
     // ---- Analysis runs ----
-    // Each run is the OnClick of its tool button and the handler of its Analysis item
-    // (bound with qv::BindClick).
+    // Each run is the OnClick of its tool button and the handler of its Analysis item;
+    // BindAnalysisRuns binds every row of the run table by the names of both.
+    void MnuMTDistributionClick(QObject *sender);
+    void BtnMTRefreshClick(QObject *sender);
+    void BtnMsgGapsClick(QObject *sender);
+    void BtnIGPsClick(QObject *sender);
     void BtnUDREClick(QObject *sender);
     void BtnMonitorClick(QObject *sender);
     void BtnLTCClick(QObject *sender);
+    void BtnFCDFClick(QObject *sender);
+    void BtnTIMEOUTClick(QObject *sender);
+    void BtnIONOClick(QObject *sender);
+    void BtnTROPOClick(QObject *sender);
+    void BtnVARSClick(QObject *sender);
+    void BtnTCORClick(QObject *sender);
+    void BtnXPLClick(QObject *sender);
+    void BtnSIClick(QObject *sender);
+    void BtnXPLMAPClick(QObject *sender);
     // Walks the run of the analysis whose handler has that name.
     void RunAnalysis(const QString &handler);
     // ---- end of analysis runs ----

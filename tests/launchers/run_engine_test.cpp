@@ -1,8 +1,12 @@
 // The run engine against a recording stand-in for the program's services: the order of a
 // run's steps, where each outcome stops it, and how the per-satellite graphs are listed.
 #include "launchers/AnalysisRun.h"
+#include "launchers/FormFCDFAnalysis.h"
+#include "launchers/FormTIMEOUTAnalysis.h"
+#include "platform/gui/Form.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -17,6 +21,10 @@ struct Recorder : RunServices {
     QMap<QString, bool> visible, checked;
     QSet<QString> graphs; // files present in img
     bool periodValid = true, downloadFailed = false, errorFound = false, deleteThrows = false;
+    bool cropThrows = false, listThrows = false;
+    int modalResult = 1;
+    QString folder = "/work";  // the current folder
+    QString browseTo;          // where the dialog's file browser leaves the current folder
 
     void HideViewerMenus() override { calls << "HideViewerMenus"; }
     void SetErrorFlag(bool v) override { calls << QString("SetErrorFlag %1").arg(v); }
@@ -47,6 +55,52 @@ struct Recorder : RunServices {
     bool GraphExists(const QString &f) override { return graphs.contains(f); }
     void StampNotice(const QString &f) override { calls << "StampNotice " + f; }
     void ShowFirstGraph(const QString &f, const QString &c) override { calls << "ShowFirstGraph " + f + " | " + c; }
+    void DeleteImageFile(const QString &f) override
+    {
+        calls << "DeleteImageFile " + f;
+        if (deleteThrows)
+            throw std::runtime_error("locked");
+    }
+    void DeleteConvertedImages(const QString &p) override
+    {
+        calls << "DeleteConvertedImages " + p;
+        if (deleteThrows)
+            throw std::runtime_error("locked");
+    }
+    void CropGraph(const GraphCrop &c) override
+    {
+        calls << QString("CropGraph %1 %2,%3,%4,%5 %6x%7")
+                     .arg(c.fileName)
+                     .arg(c.cut.left())
+                     .arg(c.cut.top())
+                     .arg(c.cut.right())
+                     .arg(c.cut.bottom())
+                     .arg(c.size.width())
+                     .arg(c.size.height());
+        if (cropThrows)
+            throw std::runtime_error("cannot read hist_mt.png.bmp");
+    }
+    QString CurrentFolder() override { return folder; }
+    void SetCurrentFolder(const QString &f) override
+    {
+        calls << "SetCurrentFolder " + f;
+        folder = f;
+    }
+    QWidget *DialogOwner() override { return nullptr; }
+    int ShowModal(qv::Form &dialog) override
+    {
+        calls << "ShowModal " + dialog.objectName();
+        if (!browseTo.isEmpty())
+            folder = browseTo;
+        return modalResult;
+    }
+    QString ProcessPeriodLine() override { return "process-interval=P"; }
+    void WriteProcessList(qv::ListBox &hidden, const QString &f, const QStringList &lines) override
+    {
+        calls << "WriteProcessList " + hidden.objectName() + " " + f + " | " + lines.join(" / ");
+        if (listThrows)
+            throw std::runtime_error("process.lst is read-only");
+    }
 
     QStringList Visible() const
     {
@@ -201,11 +255,12 @@ TEST(RunEngine, ConvertingRunPumpsConvertsAndDeletesItsPngsGuarded)
     r.graphs = {"QV_FAKE_PRN002.png.bmp"};
     ExecuteRun(row, r);
     const QStringList c = r.calls;
-    EXPECT_EQ(c.indexOf("ProcessMessages"), c.indexOf("DeleteImages QV_FAKE*.png") + 1);
-    EXPECT_LT(c.indexOf("ErrorFound"), c.lastIndexOf("ProcessMessages"));
+    // The failed deletion ends the guarded block before its second pattern and its pump.
+    EXPECT_EQ(c.indexOf("WriteDownloadConfig"), c.indexOf("DeleteImages QV_FAKE*.png") + 1);
+    EXPECT_EQ(c.indexOf("ProcessMessages"), c.indexOf("ErrorFound") + 1);
     EXPECT_EQ(c.indexOf("ConvertImages"), c.indexOf("ShowPleaseWait") + 1);
     EXPECT_EQ(c.indexOf("MakeMenuInvisible"), c.indexOf("ConvertImages") + 1);
-    EXPECT_EQ(c.lastIndexOf("DeleteImages QV_FAKE*.png"),
+    EXPECT_EQ(c.indexOf("DeleteConvertedImages QV_FAKE*.png"),
               c.indexOf("ShowFirstGraph QV_FAKE_PRN002.png.bmp | Fake") + 1);
     EXPECT_EQ(r.status.last(2).first(), "-------ANALYSIS COMPLETED ------");
 }
@@ -220,6 +275,382 @@ TEST(RunEngine, RunWithoutDownloadStillWritesTheConfigAndJudgesTheOldList)
     EXPECT_TRUE(r.calls.contains("WriteDownloadConfig"));
     EXPECT_FALSE(r.calls.contains("RunDownload"));
     EXPECT_EQ(r.calls.last(), "DownloadFailed");
+}
+
+// A run with every hook of a dialog run, the hooks recording into the stand-in.
+struct DialogRun {
+    Recorder r;
+    QPointer<qv::Form> dialog; // the last dialog created
+    qv::ListBox hidden{nullptr};
+    RunRow row;
+    bool checkPasses = true;
+
+    explicit DialogRun(ProcessListAt at, bool guarded = true)
+    {
+        hidden.setObjectName("processFAKElist");
+        row.handler = "BtnFakeClick";
+        row.program = "QV_FAKE";
+        row.deletePatterns = {"QV_FAKE*.png"};
+        row.guardedDelete = true;
+        row.converts = true;
+        row.viewMenu = "MnuViews_FAKE";
+        row.graphBox = {960, 720};
+        row.fixedGraphs = {"QV_FAKE.png.bmp"};
+        row.firstGraph = "QV_FAKE.png.bmp";
+        row.caption = "Fake";
+        row.pngPatterns = {"QV_FAKE*.png"};
+        row.dialog = OptionDialog{};
+        row.dialog->create = [this](QWidget *owner) -> qv::Form * {
+            r.calls << "CreateDialog";
+            dialog = new qv::Form(owner);
+            dialog->setObjectName("FrmFake");
+            return dialog;
+        };
+        row.dialog->destroy = [this] {
+            r.calls << "DestroyDialog";
+            delete dialog;
+        };
+        row.dialog->prepare = [this](RunContext &c) {
+            r.calls << "Prepare " + c.dialog->objectName();
+        };
+        row.processList = ProcessListStep{at, guarded, [this](RunContext &) -> qv::ListBox & { return hidden; },
+                                          [this](RunContext &) { return QString("sbf://rx"); },
+                                          [this](RunContext &) {
+                                              r.calls << "ReceiverCheck";
+                                              return checkPasses;
+                                          }};
+        row.writeConfig = [this](RunContext &c) { r.calls << "WriteConfig " + c.workingFolder; };
+    }
+    ~DialogRun() { delete dialog; }
+};
+
+TEST(RunEngine, DialogStepsAndProcessListComeWhereTheRowPlacesThem)
+{
+    const QString list = "WriteProcessList processFAKElist /work | process-interval=P / sbf://rx";
+    struct Case {
+        const char *name;
+        ProcessListAt at;
+        QStringList order; // from the dialog's creation to the first deletion
+    };
+    const Case cases[] = {
+        {"after OK", ProcessListAt::AfterDialogOk,
+         {"CreateDialog", "Prepare FrmFake", "ShowModal FrmFake", "ReceiverCheck", list, "WriteConfig /work",
+          "SetCurrentFolder /work", "DeleteImages QV_FAKE*.png"}},
+        {"before the dialog is shown", ProcessListAt::BeforeDialogShown,
+         {"CreateDialog", "ReceiverCheck", list, "Prepare FrmFake", "ShowModal FrmFake", "WriteConfig /work",
+          "SetCurrentFolder /work", "DeleteImages QV_FAKE*.png"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogRun run(c.at);
+        run.r.browseTo = "/elsewhere"; // the dialog's file browser moved the current folder
+        run.r.graphs = {"QV_FAKE.png.bmp"};
+        ExecuteRun(run.row, run.r);
+        const QStringList &calls = run.r.calls;
+        const qsizetype from = calls.indexOf("CreateDialog");
+        ASSERT_EQ(from, calls.indexOf("ValidatePeriod") + 1);
+        EXPECT_EQ(calls.mid(from, c.order.size()), c.order);
+        EXPECT_EQ(run.r.folder, "/work");
+        EXPECT_TRUE(run.dialog); // kept alive after OK
+        EXPECT_EQ(run.r.status.last(2).first(), "-------ANALYSIS COMPLETED ------");
+    }
+}
+
+TEST(RunEngine, CancelledDialogEndsTheRunAndDeletesTheDialog)
+{
+    struct Case {
+        const char *name;
+        ProcessListAt at;
+        bool listWritten;
+    };
+    const Case cases[] = {
+        {"list after OK", ProcessListAt::AfterDialogOk, false},
+        {"list before showing", ProcessListAt::BeforeDialogShown, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogRun run(c.at);
+        run.r.modalResult = 2;
+        run.r.browseTo = "/elsewhere";
+        ExecuteRun(run.row, run.r);
+        EXPECT_EQ(run.r.status, (QStringList{"", "------- PROCESS CANCELLED ------", ""}));
+        EXPECT_FALSE(run.dialog);
+        EXPECT_EQ(run.r.calls.filter("WriteProcessList").size(), c.listWritten ? 1 : 0);
+        EXPECT_TRUE(run.r.calls.filter("WriteConfig").isEmpty());
+        EXPECT_TRUE(run.r.calls.filter("DeleteImages").isEmpty());
+        EXPECT_FALSE(run.r.calls.contains("WriteDownloadConfig"));
+        EXPECT_EQ(run.r.folder, "/work");
+    }
+}
+
+TEST(RunEngine, FailedReceiverCheckCancelsWithoutWritingAndKeepsTheDialog)
+{
+    DialogRun run(ProcessListAt::AfterDialogOk);
+    run.checkPasses = false;
+    run.r.browseTo = "/elsewhere";
+    ExecuteRun(run.row, run.r);
+    EXPECT_EQ(run.r.status, (QStringList{"", "------- PROCESS CANCELLED ------", ""}));
+    EXPECT_TRUE(run.r.calls.filter("WriteProcessList").isEmpty());
+    EXPECT_TRUE(run.r.calls.filter("WriteConfig").isEmpty());
+    EXPECT_FALSE(run.r.calls.contains("WriteDownloadConfig"));
+    EXPECT_TRUE(run.dialog);
+    EXPECT_EQ(run.r.folder, "/work");
+}
+
+TEST(RunEngine, ProcessListFailureIsIgnoredOnlyWhereGuarded)
+{
+    {
+        SCOPED_TRACE("guarded");
+        DialogRun run(ProcessListAt::AfterDialogOk, true);
+        run.r.listThrows = true;
+        ExecuteRun(run.row, run.r);
+        EXPECT_TRUE(run.r.calls.contains("WriteConfig /work"));
+        EXPECT_EQ(run.r.status.last(2).first(), "-------ANALYSIS COMPLETED ------");
+    }
+    {
+        SCOPED_TRACE("not guarded");
+        DialogRun run(ProcessListAt::AfterDialogOk, false);
+        run.r.listThrows = true;
+        run.r.browseTo = "/elsewhere";
+        EXPECT_THROW(ExecuteRun(run.row, run.r), std::runtime_error);
+        EXPECT_TRUE(run.r.calls.filter("WriteConfig").isEmpty());
+        EXPECT_TRUE(run.r.status.isEmpty());
+        EXPECT_EQ(run.r.folder, "/work"); // back in the working folder on this path too
+    }
+}
+
+TEST(RunEngine, ConfigurationWriteFailureEndsTheRunInTheWorkingFolder)
+{
+    DialogRun run(ProcessListAt::AfterDialogOk);
+    run.r.browseTo = "/elsewhere";
+    run.row.writeConfig = [](RunContext &) { throw std::runtime_error("QV_FAKE.cfg is read-only"); };
+    EXPECT_THROW(ExecuteRun(run.row, run.r), std::runtime_error);
+    EXPECT_EQ(run.r.folder, "/work");
+    EXPECT_FALSE(run.r.calls.contains("WriteDownloadConfig"));
+    EXPECT_TRUE(run.dialog); // the dialog stays
+}
+
+TEST(RunEngine, RunHooksReplaceAndExtendTheirSteps)
+{
+    DialogRun run(ProcessListAt::AfterDialogOk);
+    RunRow &row = run.row;
+    row.processList.reset();
+    row.writeConfig = nullptr;
+    row.converts = false;
+    row.pngPatterns.clear();
+    row.dialog->deleteAtEnd = true;
+    row.afterDelete = [&](RunContext &) { run.r.calls << "ResetCounts"; };
+    row.errorTestAfterDownload = true;
+    row.processingLine = "Processing the Messages.... Please Wait.";
+    row.arguments = {"IGPMAP"};
+    row.moduleArguments = [&](RunContext &c) {
+        return QStringList{c.dialog ? "GIVEVALUES" : "no dialog"};
+    };
+    row.setUpViewer = [&](RunContext &) { run.r.calls << "SetUpViewer"; };
+    row.showResults = [&](RunContext &) { run.r.calls << "ShowResults"; };
+    row.untickAfterWait = "FittoWindowFAKE";
+    run.r.checked["FittoWindowFAKE"] = true;
+    run.r.graphs = {"QV_FAKE.png.bmp"};
+    ExecuteRun(row, run.r);
+    const QStringList &c = run.r.calls;
+    EXPECT_EQ(c.indexOf("ResetCounts"), c.indexOf("DeleteImages QV_FAKE*.png") + 1);
+    EXPECT_EQ(c.indexOf("ErrorFound"), c.indexOf("DownloadFailed") + 1);
+    EXPECT_TRUE(c.contains("Status Processing the Messages.... Please Wait."));
+    EXPECT_TRUE(c.contains("RunModule QV_FAKE IGPMAP GIVEVALUES"));
+    EXPECT_EQ(c.indexOf("SetUpViewer"), c.indexOf("MakeMenuInvisible") + 1);
+    EXPECT_EQ(c.indexOf("FreePleaseWait"), c.indexOf("SetUpViewer") + 1);
+    EXPECT_EQ(c.indexOf("ShowResults"), c.indexOf("FreePleaseWait") + 1);
+    EXPECT_TRUE(c.filter("ShowViewMenu").isEmpty());
+    EXPECT_TRUE(c.filter("StampNotice").isEmpty());
+    EXPECT_TRUE(c.filter("ShowFirstGraph").isEmpty());
+    EXPECT_FALSE(run.r.checked.value("FittoWindowFAKE"));
+    EXPECT_EQ(c.indexOf("DestroyDialog"), c.indexOf("Status -------ANALYSIS COMPLETED ------") + 2);
+    EXPECT_FALSE(run.dialog);
+}
+
+TEST(RunEngine, ErrorTestAfterDownloadStopsBeforeTheModuleAndKeepsTheDialog)
+{
+    DialogRun run(ProcessListAt::AfterDialogOk);
+    run.row.errorTestAfterDownload = true;
+    run.row.dialog->deleteAtEnd = true;
+    run.r.errorFound = true;
+    ExecuteRun(run.row, run.r);
+    EXPECT_EQ(run.r.status, QStringList{"-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"});
+    EXPECT_TRUE(run.r.calls.filter("RunModule").isEmpty());
+    EXPECT_TRUE(run.dialog); // left to its owner
+}
+
+// The real rows of the fixed-graph and fast-correction runs.
+class RunRows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!FrmFCDFAnalysis)
+            FrmFCDFAnalysis = new TFrmFCDFAnalysis(nullptr);
+        if (!FrmTIMEOUTAnalysis)
+            FrmTIMEOUTAnalysis = new TFrmTIMEOUTAnalysis(nullptr);
+    }
+};
+
+const QStringList kRefreshGraphs = {
+    "QV_MT_Refresh_00.bmp", "QV_MT_Refresh_01.bmp", "QV_MT_Refresh_07.bmp", "QV_MT_Refresh_09.bmp",
+    "QV_MT_Refresh_10.bmp", "QV_MT_Refresh_12.bmp", "QV_MT_Refresh_17.bmp", "QV_MT_Refresh_18.bmp",
+    "QV_MT_Refresh_26.bmp", "QV_MT_Refresh_FC.bmp", "QV_MT_Refresh_SC.bmp", "QV_MT_Refresh_UD.bmp",
+};
+
+QStringList Prefixed(const QString &prefix, const QStringList &names)
+{
+    QStringList out;
+    for (const QString &n : names)
+        out << prefix + n;
+    return out;
+}
+
+TEST_F(RunRows, RefreshRunStampsItsTwelveGraphsWithoutLookingAndTicksTheFirstType)
+{
+    Recorder r; // no graph at all: the stamps are left to StampNotice
+    ExecuteRun(Row("BtnMTRefreshClick"), r);
+    QStringList expected{"HideViewerMenus", "SetErrorFlag 0", "ValidatePeriod", "DeleteImages QV_MT_Refresh_*.bmp",
+                         "WriteDownloadConfig", "RunDownload", "DownloadFailed",
+                         "Status Processing the Messages....", "Status ", "RunModule QV_MT_Refresh", "ErrorFound",
+                         "Status Plotting Graphs... Please Wait.", "ShowPleaseWait", "MakeMenuInvisible",
+                         "ShowViewMenu MnuViews_Refresh 875x647"};
+    expected << Prefixed("StampNotice ", kRefreshGraphs);
+    expected << QStringList{"FreePleaseWait", "ShowFirstGraph QV_MT_Refresh_00.bmp | MT0 Refresh Rate", "Status ",
+                            "Status -------ANALYSIS COMPLETED ------", "Status "};
+    EXPECT_EQ(r.calls, expected);
+    EXPECT_EQ(r.Checked(), QStringList{"MT01"});
+    EXPECT_TRUE(r.visible.isEmpty()); // its items are never hidden or shown
+}
+
+TEST_F(RunRows, MessageLossRunDeletesItsTwoGraphsByNameGuarded)
+{
+    Recorder r;
+    r.deleteThrows = true;
+    ExecuteRun(Row("BtnMsgGapsClick"), r);
+    const QStringList &c = r.calls;
+    EXPECT_EQ(c.filter("Delete"), QStringList{"DeleteImageFile QV_MT_GAP_1.bmp"}); // the failure skips the rest
+    EXPECT_FALSE(c.contains("ProcessMessages"));
+    EXPECT_TRUE(c.contains("ShowViewMenu MnuViews_Gap 1024x768"));
+    EXPECT_EQ(c.filter("StampNotice"), (QStringList{"StampNotice QV_MT_GAP_1.bmp", "StampNotice QV_MT_GAP_2.bmp"}));
+    EXPECT_TRUE(c.contains("ShowFirstGraph QV_MT_GAP_1.bmp | Message Gap Analysis"));
+    EXPECT_EQ(r.Checked(), QStringList{"FullGraph1"});
+    EXPECT_EQ(r.status.last(2).first(), "-------ANALYSIS COMPLETED ------");
+}
+
+TEST_F(RunRows, DistributionRunCropsBeforeTheViewerResetAndDeletesThePngLast)
+{
+    {
+        SCOPED_TRACE("crop succeeds");
+        Recorder r;
+        r.checked["FittoWindowDist"] = true;
+        ExecuteRun(Row("MnuMTDistributionClick"), r);
+        const QStringList &c = r.calls;
+        EXPECT_EQ(c.mid(3, 2), (QStringList{"DeleteImageFile hist_mt.png", "DeleteImageFile hist_mt.png.bmp"}));
+        EXPECT_TRUE(c.contains("RunModule QV_MT_Distrib"));
+        const qsizetype crop = c.indexOf("CropGraph hist_mt.png.bmp 80,5,1,119 1201x900");
+        EXPECT_EQ(crop, c.indexOf("ShowPleaseWait") + 1);
+        EXPECT_EQ(c.indexOf("MakeMenuInvisible"), crop + 1);
+        EXPECT_EQ(c.mid(crop + 2, 3), (QStringList{"ShowViewMenu MnuViews_Dist 1201x900", "StampNotice hist_mt.png.bmp",
+                                                   "FreePleaseWait"}));
+        EXPECT_FALSE(r.checked.value("FittoWindowDist"));
+        EXPECT_EQ(c.indexOf("DeleteImageFile hist_mt.png", 5),
+                  c.indexOf("ShowFirstGraph hist_mt.png.bmp | Message Type Distribution") + 1);
+        EXPECT_TRUE(r.Checked().isEmpty());
+        EXPECT_EQ(r.status.last(2).first(), "-------ANALYSIS COMPLETED ------");
+    }
+    {
+        SCOPED_TRACE("crop fails");
+        Recorder r;
+        r.cropThrows = true;
+        EXPECT_THROW(ExecuteRun(Row("MnuMTDistributionClick"), r), std::runtime_error);
+        EXPECT_EQ(r.calls.last(), "CropGraph hist_mt.png.bmp 80,5,1,119 1201x900");
+        EXPECT_EQ(r.status.last(), "Plotting Graphs... Please Wait.");
+    }
+}
+
+TEST_F(RunRows, FastCorrectionRunsWriteTheListAfterTheDownloadAndConvert)
+{
+    struct Case {
+        const char *handler, *list, *module, *png, *shown;
+        int column;
+    };
+    const Case cases[] = {
+        {"BtnFCDFClick", "processFCDFlist", "FCDF", "QV_FCDF*.png",
+         "ShowFirstGraph QV_FCDF_PRN120.png.bmp | Fast Corrections Degradtion Factor", 6},
+        {"BtnTIMEOUTClick", "processTIMEOUTlist", "TIMEOUT", "QV_TIMEOUT*.png",
+         "ShowFirstGraph QV_TIMEOUT_PRN120.png.bmp | Fast Corrections Timeout for PRN120", 11},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.handler);
+        const QString m = QString("QV_") + k.module;
+        Recorder r;
+        r.folder = "/work/now";
+        r.graphs = {m + "_PRN120.png.bmp", m + "_PRN124.png.bmp", m + "_PRN124.png"};
+        ExecuteRun(Row(k.handler), r);
+        const QStringList &c = r.calls;
+        EXPECT_EQ(c.mid(3, 3), (QStringList{"DeleteImages " + m + "*.png", "DeleteImages " + m + "*.bmp",
+                                            "ProcessMessages"}));
+        const qsizetype list = c.indexOf("WriteProcessList " + QString(k.list) + " /work/now | process-interval=P");
+        EXPECT_EQ(list, c.indexOf("DownloadFailed") + 1);
+        EXPECT_EQ(c[list + 1], "Status Processing the Messages....");
+        EXPECT_TRUE(c.contains("RunModule " + m));
+        EXPECT_EQ(c.indexOf("ConvertImages"), c.indexOf("ShowPleaseWait") + 1);
+        EXPECT_TRUE(c.contains("ShowViewMenu MnuViews_" + QString(k.module) + " 960x720"));
+        EXPECT_EQ(c.filter("StampNotice"),
+                  (QStringList{"StampNotice " + m + "_PRN120.png.bmp", "StampNotice " + m + "_PRN124.png.bmp"}));
+        EXPECT_EQ(r.Visible(), (QStringList{PrnItemName(120, k.column), PrnItemName(124, k.column)}));
+        EXPECT_TRUE(r.Checked().isEmpty());
+        EXPECT_EQ(c.indexOf("DeleteConvertedImages " + QString(k.png)), c.indexOf(k.shown) + 1);
+        EXPECT_EQ(r.status.last(2).first(), "-------ANALYSIS COMPLETED ------");
+    }
+}
+
+TEST_F(RunRows, FastCorrectionListFailureStopsOnlyTheDegradationFactorRun)
+{
+    {
+        SCOPED_TRACE("degradation factor");
+        Recorder r;
+        r.listThrows = true;
+        EXPECT_THROW(ExecuteRun(Row("BtnFCDFClick"), r), std::runtime_error);
+        EXPECT_TRUE(r.status.isEmpty());
+        EXPECT_TRUE(r.calls.filter("RunModule").isEmpty());
+    }
+    {
+        SCOPED_TRACE("time-out");
+        Recorder r;
+        r.listThrows = true;
+        ExecuteRun(Row("BtnTIMEOUTClick"), r);
+        EXPECT_TRUE(r.calls.contains("RunModule QV_TIMEOUT"));
+        EXPECT_EQ(r.status.last(2).first(), "-------ANALYSIS COMPLETED ------");
+    }
+    {
+        SCOPED_TRACE("failed download writes no list");
+        Recorder r;
+        r.downloadFailed = true;
+        ExecuteRun(Row("BtnFCDFClick"), r);
+        EXPECT_TRUE(r.calls.filter("WriteProcessList").isEmpty());
+        EXPECT_TRUE(r.status.isEmpty());
+    }
+}
+
+TEST(RunTable, EveryHandlerHasOneRowAndEveryRowItsNames)
+{
+    QSet<QString> handlers;
+    for (const RunRow &row : RunTable()) {
+        SCOPED_TRACE(row.handler.toStdString());
+        EXPECT_FALSE(handlers.contains(row.handler));
+        handlers.insert(row.handler);
+        EXPECT_FALSE(row.button.isEmpty());
+        EXPECT_FALSE(row.menuItem.isEmpty());
+        EXPECT_FALSE(row.program.isEmpty());
+        if (row.dialog) {
+            EXPECT_TRUE(row.dialog->create && row.dialog->destroy);
+        }
+        if (row.processList) {
+            EXPECT_TRUE(row.processList->hiddenList);
+        }
+    }
 }
 
 } // namespace

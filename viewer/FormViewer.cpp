@@ -231,6 +231,8 @@ TFrmViewer::TFrmViewer(QWidget *owner)
     }
 
     BuildMenu();
+    BindFixedGraphItems();
+    BindIgpItems();
     SetWindowSize(800, 600);
 
     OnCloseQuery = [this](QObject *sender, bool &canClose) { FormCloseQuery(sender, canClose); };

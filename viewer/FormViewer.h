@@ -105,6 +105,23 @@ public:
     void PrnItemClick(int kind, int prn);
     // Clears the check marks of the 160 leaves of the two UDRE submenus.
     void UDREFCMenuUncheck();
+    // The click of a graph item whose file does not depend on a satellite (refresh, gap,
+    // protection level, safety index, protection-level map, All PRNs).
+    void FixedGraphItemClick(qv::MenuItem *item);
+    // The IGP items and sliders: the map frames, the two 1-sigma GIVE series, the 3-D map and
+    // the movie. The series are the ones the last IGP run listed in the main window.
+    void MapofIGPs1Click(QObject *sender);
+    void N1SigmaDistributionforIGP1Click(QObject *sender);
+    void N1SigmavsTimeforIGP1Click(QObject *sender);
+    void IONO3DMap1Click(QObject *sender);
+    void LaunchIGPMonitoringVideo1Click(QObject *sender);
+    void TrackBar1Change(QObject *sender);
+    void TrackBar2Change(QObject *sender);
+    void TrackBar3Change(QObject *sender);
+    // Shows bar alone on the tool bar, at the left edge and as wide as the picture, over the
+    // images 1 to count (a count below 1 keeps the old maximum) at position 1. The position
+    // moves silently: whoever sets up the slider shows the first image itself.
+    void ShowIgpSlider(TrackBar *bar, int count);
 
     // A graph item's click: checks item, then shows the graph.
     void LoadGraph(qv::MenuItem *item, const QString &fileName, const QString &title);
@@ -121,6 +138,8 @@ protected:
 private:
     void BuildMenu();
     void BuildPrnItems();
+    void BindFixedGraphItems();
+    void BindIgpItems();
     // Stretches the picture over the window or gives it the box with scroll bars over it.
     void ApplyFit(const ViewMenu &view, bool fit, QSize box);
 

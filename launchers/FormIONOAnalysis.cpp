@@ -2,11 +2,8 @@
 
 TFrmIONOAnalysis *FrmIONOAnalysis = nullptr;
 
-TFrmIONOAnalysis::TFrmIONOAnalysis(QWidget *owner) : qv::Form(owner)
-{
-    setObjectName(QStringLiteral("FrmIONOAnalysis"));
-    SetCaption(QStringLiteral("Ionospheric Error Correction Analysis"));
-    SetBorder(Border::Dialog);
-    SetClientSize(350, 225);
-    SetCentered(true);
-}
+TFrmIONOAnalysis::TFrmIONOAnalysis(QWidget *owner)
+    : TCorrectionDialog(owner, QStringLiteral("FrmIONOAnalysis"),
+                        QStringLiteral("Ionospheric Error Correction Analysis"), "IONOconfig",
+                        "processIONOlist"),
+      IONOconfig(&ConfigList()), processIONOlist(&ProcessList()) {}

@@ -2,11 +2,7 @@
 
 TFrmTCORAnalysis *FrmTCORAnalysis = nullptr;
 
-TFrmTCORAnalysis::TFrmTCORAnalysis(QWidget *owner) : qv::Form(owner)
-{
-    setObjectName(QStringLiteral("FrmTCORAnalysis"));
-    SetCaption(QStringLiteral("Total Error Correction Analysis"));
-    SetBorder(Border::Dialog);
-    SetClientSize(350, 225);
-    SetCentered(true);
-}
+TFrmTCORAnalysis::TFrmTCORAnalysis(QWidget *owner)
+    : TCorrectionDialog(owner, QStringLiteral("FrmTCORAnalysis"),
+                        QStringLiteral("Total Error Correction Analysis"), "TCORconfig", "processTCORlist"),
+      TCORconfig(&ConfigList()), processTCORlist(&ProcessList()) {}

@@ -2,11 +2,8 @@
 
 TFrmTROPOAnalysis *FrmTROPOAnalysis = nullptr;
 
-TFrmTROPOAnalysis::TFrmTROPOAnalysis(QWidget *owner) : qv::Form(owner)
-{
-    setObjectName(QStringLiteral("FrmTROPOAnalysis"));
-    SetCaption(QStringLiteral("Tropospheric Error Correction Analysis"));
-    SetBorder(Border::Dialog);
-    SetClientSize(350, 225);
-    SetCentered(true);
-}
+TFrmTROPOAnalysis::TFrmTROPOAnalysis(QWidget *owner)
+    : TCorrectionDialog(owner, QStringLiteral("FrmTROPOAnalysis"),
+                        QStringLiteral("Tropospheric Error Correction Analysis"), "TROPOconfig",
+                        "processTROPOlist"),
+      TROPOconfig(&ConfigList()), processTROPOlist(&ProcessList()) {}

@@ -1,10 +1,15 @@
 #pragma once
-#include "platform/gui/Form.h"
+// The option dialog of the tropospheric error correction run: user position, mask angle and
+// time step for QV_TROPO.
+#include "launchers/OptionDialog.h"
 
-class TFrmTROPOAnalysis : public qv::Form {
+class TFrmTROPOAnalysis : public TCorrectionDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFrmTROPOAnalysis(QWidget *owner);
+
+    qv::ListBox *TROPOconfig;      // carries QV_TROPO.cfg
+    qv::ListBox *processTROPOlist; // carries process.lst
 };
 
 extern TFrmTROPOAnalysis *FrmTROPOAnalysis;

@@ -2,11 +2,8 @@
 
 TFrmVARSAnalysis *FrmVARSAnalysis = nullptr;
 
-TFrmVARSAnalysis::TFrmVARSAnalysis(QWidget *owner) : qv::Form(owner)
-{
-    setObjectName(QStringLiteral("FrmVARSAnalysis"));
-    SetCaption(QStringLiteral("Residual Error Correction Analysis"));
-    SetBorder(Border::Dialog);
-    SetClientSize(350, 225);
-    SetCentered(true);
-}
+TFrmVARSAnalysis::TFrmVARSAnalysis(QWidget *owner)
+    : TCorrectionDialog(owner, QStringLiteral("FrmVARSAnalysis"),
+                        QStringLiteral("Residual Error Correction Analysis"), "VARSconfig",
+                        "processVARSlist"),
+      VARSconfig(&ConfigList()), processVARSlist(&ProcessList()) {}

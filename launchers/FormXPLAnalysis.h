@@ -1,10 +1,15 @@
 #pragma once
-#include "platform/gui/Form.h"
+// The option dialog of the protection-level run: user position, approach mode, time step,
+// and the data source with its receiver file, for QV_XPL.
+#include "launchers/OptionDialog.h"
 
-class TFrmXPLAnalysis : public qv::Form {
+class TFrmXPLAnalysis : public TReceiverFileDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFrmXPLAnalysis(QWidget *owner);
+
+    qv::ListBox *XPLconfig;      // carries QV_XPL.cfg
+    qv::ListBox *processXPLlist; // carries process.lst
 };
 
 extern TFrmXPLAnalysis *FrmXPLAnalysis;

@@ -1,10 +1,15 @@
 #pragma once
-#include "platform/gui/Form.h"
+// The option dialog of the protection-level map run: the data source with its receiver file
+// and the time step for QV_XPL_MAP; the map's grid is fixed.
+#include "launchers/OptionDialog.h"
 
-class TFrmXPLMAPAnalysis : public qv::Form {
+class TFrmXPLMAPAnalysis : public TReceiverFileDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFrmXPLMAPAnalysis(QWidget *owner);
+
+    qv::ListBox *XPLMAPconfig;      // carries QV_XPL_MAP.cfg
+    qv::ListBox *processXPLMAPlist; // carries process.lst
 };
 
 extern TFrmXPLMAPAnalysis *FrmXPLMAPAnalysis;

@@ -37,6 +37,22 @@ bool UserInterface::PrinterSetup(QPrinter &printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
+QString UserInterface::PromptOpenFileName(const QString &title, const QStringList &filters, int &filterIndex)
+{
+    QFileDialog dialog(nullptr, title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    if (filterIndex >= 1 && filterIndex <= int(filters.size()))
+        dialog.selectNameFilter(filters[filterIndex - 1]);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const int chosen = int(filters.indexOf(dialog.selectedNameFilter()));
+    if (chosen >= 0)
+        filterIndex = chosen + 1;
+    return dialog.selectedFiles().constFirst();
+}
+
 namespace {
 
 QString g_title;

@@ -3,6 +3,7 @@
 // object: message boxes, the standard error box, modal forms and the desktop's "open"
 // action. Tests put a recording stand-in in its place with ScopedUserInterface.
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QPrinter;
@@ -43,6 +44,10 @@ public:
     virtual QString PromptSaveFileName(const QString &filter, const QString &defaultExtension);
     // The printer set-up dialog for printer; false when cancelled.
     virtual bool PrinterSetup(QPrinter &printer);
+    // An open dialog for one existing file, with title and Qt name filters ("Name (*.a *.b)");
+    // filterIndex (1-based) is the filter shown first. Returns the chosen path and sets
+    // filterIndex to the filter it was chosen under, or returns "" when cancelled.
+    virtual QString PromptOpenFileName(const QString &title, const QStringList &filters, int &filterIndex);
 };
 
 // The interface in force.

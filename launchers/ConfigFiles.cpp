@@ -1,0 +1,230 @@
+#include "launchers/ConfigFiles.h"
+
+#include "platform/core/StringList.h"
+#include "platform/gui/Controls.h"
+#include "shell/DownloadStep.h"
+
+#include <QSettings>
+#include <QUrl>
+#include <utility>
+#include <vector>
+
+namespace qv::runs {
+
+namespace {
+
+const QString kDefaultAlmanacHost = QStringLiteral("almanac.example.com");
+
+// The prefixes of the keys whose values come from the dialog; the pre-fill reads a value
+// from the character after its prefix.
+const QString kTimeStep = QStringLiteral("time_step = ");
+const QString kMode = QStringLiteral("mode = ");
+const QString kLatitude = QStringLiteral("latitude = ");
+const QString kLongitude = QStringLiteral("longitude = ");
+const QString kHeight = QStringLiteral("height = ");
+const QString kElevationMask = QStringLiteral("elevationmask = ");
+
+// A value read back is at most this long.
+constexpr int kFieldLength = 25;
+
+bool IsMap(ModuleConfig c) {
+    return c == ModuleConfig::XPLMAP;
+}
+// The two runs whose mode line follows the approach radios.
+bool HasApproach(ModuleConfig c) {
+    return c == ModuleConfig::XPL || c == ModuleConfig::SI;
+}
+
+QString ModuleName(ModuleConfig c) {
+    switch (c) {
+    case ModuleConfig::IONO:
+        return QStringLiteral("QV_IONO");
+    case ModuleConfig::TROPO:
+        return QStringLiteral("QV_TROPO");
+    case ModuleConfig::VARS:
+        return QStringLiteral("QV_VARS");
+    case ModuleConfig::TCOR:
+        return QStringLiteral("QV_TCOR");
+    case ModuleConfig::XPL:
+        return QStringLiteral("QV_XPL");
+    case ModuleConfig::SI:
+        return QStringLiteral("QV_SI");
+    case ModuleConfig::XPLMAP:
+        return QStringLiteral("QV_XPL_MAP");
+    }
+    return {};
+}
+
+// A host name and nothing else: no port, user, path or blank that would change the URLs.
+bool IsPlainHost(const QString &host) {
+    if (host.isEmpty() || host.contains(u' '))
+        return false;
+    const QUrl url(QStringLiteral("http://") + host + u'/', QUrl::StrictMode);
+    return url.isValid() && url.host().compare(host, Qt::CaseInsensitive) == 0 && url.port() == -1 &&
+           url.userInfo().isEmpty() && url.path() == QStringLiteral("/");
+}
+
+} // namespace
+
+QString ConfigFileName(ModuleConfig config) {
+    return ModuleName(config) + QStringLiteral(".cfg");
+}
+
+QString AlmanacHost() {
+    const QSettings settings(kInstallationSettingsFile, QSettings::IniFormat);
+    const QString host = settings.value(QStringLiteral("AlmanacHost")).toString().trimmed();
+    return IsPlainHost(host) ? host : kDefaultAlmanacHost;
+}
+
+QStringList ConfigFileLines(ModuleConfig config, const ModuleOptions &o, const QString &almanacHost) {
+    const bool map = IsMap(config);
+    // The residual and protection-level files carry the wording and threshold of their own
+    // modules; the map has its own threshold.
+    const bool residualOrXpl = config == ModuleConfig::VARS || config == ModuleConfig::XPL;
+    const bool wideWarn = residualOrXpl || map;
+    QString warnThreshold = QStringLiteral("86400");
+    if (map)
+        warnThreshold = QStringLiteral("140");
+    else if (residualOrXpl)
+        warnThreshold = QStringLiteral("14400");
+    const bool correctionError = config == ModuleConfig::IONO || config == ModuleConfig::TROPO ||
+                                 config == ModuleConfig::VARS || config == ModuleConfig::TCOR;
+
+    QStringList l;
+    l << QStringLiteral("[processing]") << QStringLiteral("# max. number of threads to be spawned")
+      << QStringLiteral("threads = 1") << QString();
+    l << QStringLiteral("# number of second between samples") << kTimeStep + o.timeStep << QString();
+    if (config == ModuleConfig::SI)
+        l << QStringLiteral("#progress print step in percent") << QStringLiteral("progress_step = 1.0")
+          << QString();
+    l << QStringLiteral("# receiver approach mode. NPA or PA");
+    if (!HasApproach(config) || o.pa)
+        l << kMode + QStringLiteral("PA");
+    else if (o.npa)
+        l << kMode + QStringLiteral("NPA");
+    l << QString();
+    if (map)
+        l << QStringLiteral("#progress print step in per cent") << QStringLiteral("progress_step = 1.0")
+          << QString();
+    l << QStringLiteral("# local directory to store graphs") << QStringLiteral("local_dir = img/")
+      << QString();
+    l << QStringLiteral("# ip or name of FTP server") << QStringLiteral("ftp_url =") << QString();
+    l << QStringLiteral("# FTP server directory") << QStringLiteral("ftp_dir = ") + ModuleName(config) + u'/'
+      << QString();
+    l << QStringLiteral("# user on FTP server") << QStringLiteral("ftp_user =") << QString();
+    l << QStringLiteral("# plain password of user") << QStringLiteral("ftp_pass =") << QString();
+    l << QStringLiteral("# available options : local , ftp or local, ftp") << QStringLiteral("output = local")
+      << QString();
+    l << QStringLiteral("# amount of debug information printed 0 - silent, 10 - all")
+      << QStringLiteral("debug_level = 2") << QString();
+    l << QStringLiteral("# number of iterations to trigger the computation-may-take-very-long dialog") +
+             (wideWarn ? QStringLiteral("  ") : QStringLiteral(" ")) + QStringLiteral("0 always, -1 never")
+      << QStringLiteral("warn_threshold = ") + warnThreshold << QString();
+
+    l << QStringLiteral("[plot]") << QStringLiteral("# graph resolution in dots per inch");
+    if (map) {
+        l << QStringLiteral("dpi = 120") << QString();
+        l << QStringLiteral("# graph output format, available options are png, bmp, ps, svg")
+          << QStringLiteral("format = png") << QString();
+        l << QStringLiteral("# horizontal and vertical ratio of graph") << QStringLiteral("figsize_x = 16")
+          << QStringLiteral("figsize_y = 12") << QString();
+    } else {
+        l << QStringLiteral("dpi = 80") << QString();
+        l << QStringLiteral("# horizontal and vertical ratio of graph") << QStringLiteral("figsize_x = 12")
+          << QStringLiteral("figsize_y = 9") << QString();
+    }
+
+    l << QStringLiteral("[user]");
+    if (map) {
+        l << QStringLiteral("south_corner = 25") << QStringLiteral("north_corner = 70")
+          << QStringLiteral("lat_step = 10") << QStringLiteral("west_corner = -20")
+          << QStringLiteral("east_corner =  30") << QStringLiteral("lon_step = 10") << QString();
+        l << kHeight + QStringLiteral("343") << kElevationMask + QStringLiteral("5.0") << QString();
+    } else {
+        l << kLatitude + o.latitude << kLongitude + o.longitude << kHeight + o.altitude
+          << kElevationMask + o.maskAngle << QString();
+    }
+
+    const QString urls =
+        QStringLiteral("http://%1/ftp/GPS/almanacs/YUMA/ http://%1/ftp/GPS/almanacs/YUMA-Old/")
+            .arg(almanacHost);
+    l << QStringLiteral("[almanac]")
+      << QStringLiteral(
+             "# a set of URLs to look for the YUMA almanac - multiple can be specified, delimited by space.")
+      << QStringLiteral("url =") + (correctionError ? QStringLiteral("  ") : QStringLiteral(" ")) + urls
+      << QStringLiteral("localarchive = yuma/");
+    return l;
+}
+
+void WriteModuleConfig(ModuleConfig config, const ModuleOptions &options, qv::ListBox &hidden,
+                       const QString &folder) {
+    qv::StringList &items = hidden.Items();
+    // Emptied also when the write fails: the list never carries lines into a later write.
+    struct Empty {
+        qv::StringList &items;
+        ~Empty() { items.Clear(); }
+    } empty{items};
+    items.Clear();
+    for (const QString &line : ConfigFileLines(config, options, AlmanacHost()))
+        items.Add(line);
+    items.SaveToFileAtomic(folder + u'/' + ConfigFileName(config));
+}
+
+void ReadModuleConfig(ModuleConfig config, const QString &path, ModuleOptions &options) {
+    qv::StringList file;
+    try {
+        file.LoadFromFile(path);
+    } catch (const std::exception &) {
+        return;
+    }
+
+    // The line of each key is where the writer puts it. A protection-level file whose mode
+    // line is missing (neither radio was checked) is read by the layout without it.
+    ModuleOptions layoutOptions;
+    layoutOptions.pa = true;
+    QStringList layout = ConfigFileLines(config, layoutOptions, QString());
+    const int modeLine = int(layout.indexOf(kMode + QStringLiteral("PA")));
+    if (HasApproach(config) && modeLine < file.Count() && !file[modeLine].startsWith(kMode.trimmed())) {
+        layoutOptions.pa = false;
+        layout = ConfigFileLines(config, layoutOptions, QString());
+    }
+    auto lineOf = [&layout](const QString &prefix) { return int(layout.indexOf(prefix)); };
+
+    // Each field: its line and the text after the prefix, or the end of reading.
+    auto read = [&file](int line, const QString &prefix, QString &field) {
+        if (line < 0 || line >= file.Count())
+            return false;
+        field = file[line].mid(prefix.size(), kFieldLength);
+        return true;
+    };
+    std::vector<std::pair<const QString *, QString *>> fields;
+    // The map's position is fixed: its dialog has only the time step.
+    if (!IsMap(config))
+        fields = {{&kLatitude, &options.latitude},
+                  {&kLongitude, &options.longitude},
+                  {&kHeight, &options.altitude},
+                  {&kElevationMask, &options.maskAngle}};
+    fields.push_back({&kTimeStep, &options.timeStep});
+    for (const auto &[prefix, field] : fields) {
+        if (!read(lineOf(*prefix), *prefix, *field))
+            return;
+    }
+    if (!HasApproach(config) || !layoutOptions.pa)
+        return;
+    QString mode;
+    if (!read(modeLine, kMode, mode))
+        return;
+    mode = mode.left(3);
+    options.pa = mode == QStringLiteral("PA");
+    options.npa = mode == QStringLiteral("NPA");
+}
+
+std::optional<QString> ReceiverFileLine(bool required, const QString &text, int filterIndex) {
+    if (!required)
+        return text;
+    if (text.isEmpty())
+        return std::nullopt;
+    return (filterIndex == 2 ? QStringLiteral("oem://") : QStringLiteral("sbf://")) + text;
+}
+
+} // namespace qv::runs

@@ -1,92 +1,11 @@
 // Whole analysis runs of the program as a user starts them: the main window and the viewer
 // in a working folder of their own, the download stand-in serving a sample broadcast and
 // the real analysis modules, and small stand-in programs for the failures.
-#include "shell/QVMainForm.h"
-#include "shell/Startup.h"
-#include "tests/platform_gui/RecordingUserInterface.h"
-#include "viewer/FormViewer.h"
-
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <memory>
+#include "tests/launchers/RunFixture.h"
 
 namespace {
 
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-
-QString BuiltProgram(const QString &name) { return QStringLiteral(QV_BUILT_WORKDIR "/") + name; }
-
-class AnalysisRunEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(work_.isValid());
-        ASSERT_TRUE(QDir::setCurrent(work_.path()));
-        ASSERT_TRUE(QDir().mkdir("img"));
-        for (const char *program : {"Tarsel_download", "QV_UDRE", "QV_MONITOR", "QV_LTC"})
-            ASSERT_TRUE(QFile::link(BuiltProgram(program), program)) << program;
-        app_ = std::make_unique<qv::Application>();
-        CreateForms(*app_);
-        MainFrm->PRNComboBox->SetItemIndex(0); // PRN120
-        MainFrm->Last->SetChecked(true);
-        MainFrm->Nh->SetText("1");
-    }
-    void TearDown() override
-    {
-        app_.reset();
-        QDir::setCurrent(previous_);
-    }
-
-    // The sample broadcast of PRN120 for the hours up to now: "Last 1 hours" lies in it.
-    static void WriteBroadcast()
-    {
-        QProcess gen;
-        gen.start(BuiltProgram("QV_broadcast"), {"--prn", "120", "--hours", "3"});
-        ASSERT_TRUE(gen.waitForFinished(60000));
-        ASSERT_EQ(gen.exitCode(), 0) << gen.readAllStandardError().toStdString();
-    }
-    // Replaces a program of the working folder with a small script.
-    static void StandIn(const QString &name, const QByteArray &script)
-    {
-        QFile::remove(name);
-        QFile f(name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n" + script);
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    }
-    static QStringList Status() { return MainFrm->Status->Lines().Strings(); }
-    static QStringList VisibleLeaves(int kind)
-    {
-        QStringList shown;
-        for (int prn : ViewerPrnList())
-            if (FrmViewer->PrnItem(prn, kind)->Visible())
-                shown << PrnText(prn);
-        return shown;
-    }
-    static QStringList GraphsFound(const QString &prefix, const QString &suffix)
-    {
-        QStringList found;
-        for (int prn : ViewerPrnList())
-            if (QFile::exists("img/" + prefix + PrnText(prn) + suffix))
-                found << PrnText(prn);
-        return found;
-    }
-
-    QTemporaryDir work_;
-    QString previous_ = QDir::currentPath();
-    RecordingUserInterface ui_;
-    qv::ScopedUserInterface scope_{ui_};
-    std::unique_ptr<qv::Application> app_;
-};
-
-const QStringList kCompletedWithGraph = {
-    "Plotting Graphs... Please Wait.", "", "GRAPHICAL OUTPUT FULLY PRODUCED.", "", "",
-    "-------ANALYSIS COMPLETED ------", "",
-};
+using AnalysisRunEndToEnd = AnalysisRunFixture;
 
 TEST_F(AnalysisRunEndToEnd, PerSatelliteRunsGoFromTheButtonToTheViewer)
 {

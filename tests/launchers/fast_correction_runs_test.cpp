@@ -1,0 +1,116 @@
+// The fast-correction runs from the button to the viewer, with stand-ins for their outside
+// modules that draw PNG graphs, converted by the real image converter.
+#include "platform/image/Bitmap.h"
+#include "tests/launchers/RunFixture.h"
+
+namespace {
+
+class FastCorrectionRun : public AnalysisRunFixture {
+protected:
+    void SetUp() override
+    {
+        AnalysisRunFixture::SetUp();
+        DownloadSucceeds();
+        QImage graph(960, 720, QImage::Format_RGB32);
+        graph.fill(Qt::white);
+        ASSERT_TRUE(graph.save("graph.png"));
+        // Period fields as typed, although the Last mode downloads something else.
+        MainFrm->Y0->SetText("2006");
+        MainFrm->D0->SetText("45");
+        MainFrm->HH0->SetText("00");
+        MainFrm->Y1->SetText("2006");
+        MainFrm->D1->SetText("46");
+        MainFrm->HH1->SetText("23");
+    }
+    // A module that keeps the process.lst it found and draws the graphs of the PRNs given.
+    static void Module(const QString &name, const QStringList &prns, const QByteArray &more = {})
+    {
+        QByteArray script = "cp process.lst seen.lst\ntouch module-ran\n";
+        for (const QString &ppp : prns)
+            script += QStringLiteral("cp graph.png img/QV_%1_PRN%2.png\n").arg(name, ppp).toUtf8();
+        StandIn("QV_" + name, script + more);
+    }
+};
+
+const QByteArray kPeriodLine = "process-interval=2006 45 00 00 00 2006 46 23 00 00\r\n";
+
+TEST_F(FastCorrectionRun, DegradationFactorRunListsConvertedGraphsAndKeepsOnlyTheirCopies)
+{
+    // PRN 125's graph is unreadable: the converter cannot copy it, so the run must keep it.
+    Module("FCDF", {"120", "124"}, "echo broken > img/QV_FCDF_PRN125.png\n");
+    QFile("img/QV_FCDF_PRN001.png.bmp").open(QIODevice::WriteOnly); // the previous run's
+    FrmViewer->PrnItem(1, 6)->SetVisible(true);
+    MainFrm->BtnFCDF->click();
+
+    const QStringList lines = Status();
+    EXPECT_TRUE(ui_.errors.isEmpty()) << ui_.errors.join('\n').toStdString();
+    ASSERT_EQ(lines.mid(lines.size() - kCompletedWithGraph.size() + 1), kCompletedWithGraph.mid(1))
+        << StatusText().toStdString();
+    EXPECT_TRUE(lines.contains("Converted 2 images to BMP format.")) << StatusText().toStdString();
+    EXPECT_EQ(FileBytes("seen.lst"), kPeriodLine);
+    EXPECT_EQ(FileBytes("process.lst"), kPeriodLine);
+    EXPECT_EQ(VisibleLeaves(6), (QStringList{"120", "124"}));
+    EXPECT_EQ(FrmViewer->windowTitle(), "Fast Corrections Degradtion Factor");
+    EXPECT_TRUE(FrmViewer->MnuViews_FCDF->Visible());
+    EXPECT_EQ(FrmViewer->Img->Picture().Width(), 960);
+    EXPECT_FALSE(QFile::exists("img/QV_FCDF_PRN001.png.bmp"));
+    EXPECT_FALSE(QFile::exists("img/QV_FCDF_PRN120.png"));
+    EXPECT_FALSE(QFile::exists("img/QV_FCDF_PRN124.png"));
+    EXPECT_TRUE(QFile::exists("img/QV_FCDF_PRN125.png"));
+    const QImage copy = qv::LoadBitmapFile("img/QV_FCDF_PRN124.png.bmp");
+    bool notice = false;
+    for (int x = 30; x < 300 && !notice; ++x)
+        for (int y = 695; y < 713 && !notice; ++y)
+            notice = copy.pixel(x, y) == qRgb(0, 0, 255);
+    EXPECT_TRUE(notice);
+}
+
+TEST_F(FastCorrectionRun, TimeOutRunCaptionEndsWithThePrnShown)
+{
+    Module("TIMEOUT", {"007", "131"});
+    MainFrm->BtnTIMEOUT->click();
+    const QStringList lines = Status();
+    ASSERT_EQ(lines.mid(lines.size() - kCompletedWithGraph.size() + 1), kCompletedWithGraph.mid(1))
+        << StatusText().toStdString();
+    EXPECT_EQ(FrmViewer->windowTitle(), "Fast Corrections Timeout for PRN007");
+    EXPECT_EQ(VisibleLeaves(11), (QStringList{"007", "131"}));
+    EXPECT_EQ(FileBytes("seen.lst"), kPeriodLine);
+    EXPECT_TRUE(QDir("img").entryList({"QV_TIMEOUT*.png"}).isEmpty());
+}
+
+TEST_F(FastCorrectionRun, UnwritableProcessListStopsOnlyTheDegradationFactorRun)
+{
+    ASSERT_TRUE(QDir().mkdir("process.lst")); // no file can take its place
+    {
+        SCOPED_TRACE("degradation factor");
+        Module("FCDF", {"120"});
+        MainFrm->BtnFCDF->click();
+        EXPECT_EQ(ui_.errors.size(), 1);
+        EXPECT_FALSE(QFile::exists("module-ran"));
+        EXPECT_FALSE(Status().contains("Processing the Messages...."));
+    }
+    {
+        SCOPED_TRACE("time-out");
+        Module("TIMEOUT", {"120"});
+        MainFrm->BtnTIMEOUT->click();
+        EXPECT_EQ(ui_.errors.size(), 1);
+        EXPECT_TRUE(QFile::exists("module-ran"));
+        EXPECT_EQ(Status().mid(Status().size() - 2).first(), "-------ANALYSIS COMPLETED ------");
+    }
+}
+
+TEST_F(FastCorrectionRun, FailedDownloadLeavesTheEarlierProcessList)
+{
+    StandIn("Tarsel_download", "printf 'ERROR: server unreachable\\r\\n' > downloaded.lst\n");
+    Module("FCDF", {"120"});
+    QFile earlier("process.lst");
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("process-interval=earlier\r\n");
+    earlier.close();
+    MainFrm->BtnFCDF->click();
+    EXPECT_EQ(FileBytes("process.lst"), "process-interval=earlier\r\n");
+    EXPECT_EQ(Status().last(), "ERROR: server unreachable");
+    EXPECT_FALSE(QFile::exists("module-ran"));
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+// process.lst: the period line built from the fields as typed, and the file written whole
+// through a hidden list that never carries lines from one write into the next.
+#include "launchers/ProcessList.h"
+#include "platform/gui/Controls.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+using namespace qv::runs;
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+TEST(ProcessList, PeriodLineTakesTheFieldsAsTyped)
+{
+    struct Case {
+        QStringList fields;
+        QString line;
+    };
+    const Case cases[] = {
+        {{"2006", "45", "00", "2006", "46", "23"}, "process-interval=2006 45 00 00 00 2006 46 23 00 00"},
+        {{"", "", "", "", "", ""}, "process-interval=   00 00    00 00"},
+        {{" 2006", "045", "7", "x", "366", "23 "}, "process-interval= 2006 045 7 00 00 x 366 23  00 00"},
+    };
+    for (const Case &c : cases) {
+        const QStringList &f = c.fields;
+        EXPECT_EQ(ProcessPeriodLine(f[0], f[1], f[2], f[3], f[4], f[5]), c.line);
+    }
+}
+
+TEST(ProcessList, WritesEveryLineWithCrLfAndLeavesTheListEmpty)
+{
+    QTemporaryDir dir;
+    qv::ListBox hidden(nullptr);
+    hidden.Items().Add("left over");
+    WriteProcessList(hidden, dir.path(), {"process-interval=1", ""});
+    EXPECT_EQ(ReadAll(dir.filePath("process.lst")), "process-interval=1\r\n\r\n");
+    EXPECT_EQ(hidden.Items().Count(), 0);
+    WriteProcessList(hidden, dir.path(), {"process-interval=2"});
+    EXPECT_EQ(ReadAll(dir.filePath("process.lst")), "process-interval=2\r\n");
+}
+
+TEST(ProcessList, FailedWriteThrowsAndItsLinesNeverReachTheNextFile)
+{
+    QTemporaryDir dir;
+    qv::ListBox hidden(nullptr);
+    EXPECT_THROW(WriteProcessList(hidden, dir.filePath("gone"), {"process-interval=1"}), std::runtime_error);
+    WriteProcessList(hidden, dir.path(), {"process-interval=2"});
+    EXPECT_EQ(ReadAll(dir.filePath("process.lst")), "process-interval=2\r\n");
+}
+
+} // namespace

@@ -148,7 +148,6 @@ bool DialogSteps(RunContext &c)
     const RunRow &row = c.row;
     RunServices &s = c.services;
     if (row.dialog) {
-        c.workingFolder = s.CurrentFolder();
         c.dialog = row.dialog->create(s.DialogOwner());
         if (WritesProcessListAt(row, ProcessListAt::BeforeDialogShown))
             WriteProcessList(c);
@@ -174,7 +173,7 @@ struct BackToWorkingFolder {
     RunContext &c;
     ~BackToWorkingFolder()
     {
-        if (c.row.dialog && !c.workingFolder.isEmpty())
+        if (c.row.dialog)
             c.services.SetCurrentFolder(c.workingFolder);
     }
 };
@@ -192,13 +191,12 @@ void ExecuteRun(const RunRow &row, RunServices &s)
         return;
 
     // Steps 2 to 4: the option dialog, process.lst and the configuration file.
+    c.workingFolder = s.CurrentFolder();
     {
         BackToWorkingFolder back{c};
         if (!DialogSteps(c))
             return;
     }
-    if (!row.dialog)
-        c.workingFolder = s.CurrentFolder();
 
     // Step 5: the graphs of the previous run of this analysis.
     Step(row.guardedDelete, [&] {

@@ -117,9 +117,9 @@ public:
 
 struct RunRow;
 
-// What a row's hooks get: the services, the row, the working folder (remembered before
-// the dialog is created; otherwise the current folder when the run started) and the
-// run's option dialog, once created.
+// What a row's hooks get: the services, the row, the working folder (the current folder
+// once the period is checked, remembered before any dialog is created) and the run's
+// option dialog, once created.
 struct RunContext {
     RunServices &services;
     const RunRow &row;

@@ -111,17 +111,41 @@ TEST_F(FixedGraphRun, DistributionRunCropsTheModuleGraphToTheViewerSize)
     EXPECT_EQ(FrmViewer->Img->Picture().Width(), 1201);
 }
 
-TEST_F(FixedGraphRun, DistributionRunWithoutAGraphEndsInTheErrorBox)
+TEST_F(FixedGraphRun, DistributionRunWithoutAGraphToCropEndsInTheErrorBox)
 {
     DownloadSucceeds();
-    StandIn("QV_MT_Distrib", "touch img/hist_mt.png\necho QV_MT_Distrib: nothing drawn\n");
+    // The work image still holds an earlier crop: a graph with nothing inside its margins
+    // must not be replaced by it.
+    qv::SaveBitmapFile(DistributionGraph(640, 500), "module_graph.bmp");
+    qv::SaveBitmapFile(DistributionGraph(80, 124), "tiny_graph.bmp");
+    StandIn("QV_MT_Distrib", "cp module_graph.bmp img/hist_mt.png.bmp\n");
     MainFrm->BtnMTDistrib->click();
-    EXPECT_EQ(ui_.errors.size(), 1);
-    EXPECT_EQ(Status().last(), "Plotting Graphs... Please Wait.");
-    EXPECT_TRUE(QFile::exists("img/hist_mt.png"));
-    EXPECT_FALSE(FrmViewer->isVisible());
-    ASSERT_TRUE(PleaseWait); // left on screen for the user to close
-    EXPECT_TRUE(PleaseWait->isVisible());
+    ASSERT_TRUE(ui_.errors.isEmpty());
+    struct Case {
+        const char *name;
+        QByteArray module;
+        bool graphLeft;
+    };
+    const Case cases[] = {
+        {"no graph", "touch img/hist_mt.png\necho QV_MT_Distrib: nothing drawn\n", false},
+        {"graph too small", "touch img/hist_mt.png\ncp tiny_graph.bmp img/hist_mt.png.bmp\n", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_.errors.clear();
+        FrmViewer->hide();
+        StandIn("QV_MT_Distrib", c.module);
+        MainFrm->BtnMTDistrib->click();
+        EXPECT_EQ(ui_.errors.size(), 1);
+        EXPECT_EQ(Status().last(), "Plotting Graphs... Please Wait.");
+        EXPECT_TRUE(QFile::exists("img/hist_mt.png"));
+        if (c.graphLeft) {
+            EXPECT_EQ(qv::LoadBitmapFile("img/hist_mt.png.bmp").size(), QSize(80, 124));
+        }
+        EXPECT_FALSE(FrmViewer->isVisible());
+        ASSERT_TRUE(PleaseWait); // left on screen for the user to close
+        EXPECT_TRUE(PleaseWait->isVisible());
+    }
 }
 
 TEST_F(FixedGraphRun, MessageLossRunReplacesOnlyItsOwnGraphs)

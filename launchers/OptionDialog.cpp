@@ -1,8 +1,10 @@
 #include "launchers/OptionDialog.h"
 
+#include "launchers/Warn.h"
 #include "platform/gui/UserInterface.h"
 
 #include <QShortcut>
+#include <memory>
 
 void MakeDefaultButton(qv::Form &form, QPushButton *button) {
     button->setDefault(true);
@@ -249,3 +251,47 @@ bool TReceiverFileDialog::ReceiverFileRequired() const {
 std::optional<QString> TReceiverFileDialog::ReceiverLine() const {
     return qv::runs::ReceiverFileLine(ReceiverFileRequired(), BrowseRxFile->text(), OpenDialog1.FilterIndex);
 }
+
+namespace qv::runs {
+
+void PrefillFromConfig(TOptionDialog &dialog, ModuleConfig config) {
+    ModuleOptions options = dialog.Options();
+    ReadModuleConfig(config, ConfigFileName(config), options);
+    dialog.SetOptions(options);
+}
+
+ProcessListStep DialogProcessList(ProcessListAt at, bool receiverFile) {
+    ProcessListStep p;
+    p.at = at;
+    p.guarded = true;
+    p.hiddenList = [](RunContext &c) -> qv::ListBox & {
+        return static_cast<TOptionDialog &>(*c.dialog).ProcessList();
+    };
+    if (!receiverFile)
+        return p;
+    p.receiverLine = [](RunContext &c) {
+        return static_cast<TReceiverFileDialog &>(*c.dialog).ReceiverLine().value_or(QString());
+    };
+    p.receiverCheck = [](RunContext &c) {
+        if (static_cast<TReceiverFileDialog &>(*c.dialog).ReceiverLine())
+            return true;
+        // Every way of closing the box ends the run as cancelled.
+        std::unique_ptr<TWarning> box(new TWarning(c.services.DialogOwner()));
+        Warning = box.get();
+        struct Forget {
+            ~Forget() { Warning = nullptr; }
+        } forget;
+        c.services.ShowModal(*box);
+        return false;
+    };
+    return p;
+}
+
+RunHook WriteConfigFromDialog(ModuleConfig config) {
+    return [config](RunContext &c) {
+        auto &dialog = static_cast<TOptionDialog &>(*c.dialog);
+        WriteModuleConfig(config, dialog.Options(), dialog.ConfigList(), c.workingFolder);
+    };
+}
+
+} // namespace qv::runs

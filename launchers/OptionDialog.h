@@ -3,6 +3,7 @@
 // the approach radios; OK, the default button, and Cancel; the hidden lists that carry the
 // configuration file and process.lst to disk; and the receiver-file row with its file
 // dialog and the radio group that makes the receiver file required.
+#include "launchers/AnalysisRun.h"
 #include "launchers/ConfigFiles.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Form.h"
@@ -134,3 +135,33 @@ class TReceiverFileDialog : public TOptionDialog {
     // "Receiver File Location: ", the path edit and "Browse ...".
     void AddReceiverRows(int top);
 };
+
+// The parts of a run row that the runs with an option dialog share.
+namespace qv::runs {
+
+// Step 2's pre-fill: the fields the module's configuration file in the current folder gives.
+void PrefillFromConfig(TOptionDialog &dialog, ModuleConfig config);
+
+// The dialog of a run, kept in global: created anew for every run; before it is shown,
+// setUp (caption, enabling rules) and then the pre-fill.
+template <class Dialog>
+OptionDialog OptionDialogOf(Dialog *&global, ModuleConfig config, std::function<void(Dialog &)> setUp = {}) {
+    OptionDialog d = DialogIn(global);
+    d.prepare = [config, setUp](RunContext &c) {
+        auto &dialog = static_cast<Dialog &>(*c.dialog);
+        if (setUp)
+            setUp(dialog);
+        PrefillFromConfig(dialog, config);
+    };
+    return d;
+}
+
+// process.lst through the dialog's hidden list, failures ignored; the receiver-file
+// dialogs add their receiver line and end the run with the warning box when the required
+// receiver file is missing.
+ProcessListStep DialogProcessList(ProcessListAt at, bool receiverFile);
+
+// Step 4: the configuration file from the dialog's fields into the working folder.
+RunHook WriteConfigFromDialog(ModuleConfig config);
+
+} // namespace qv::runs

@@ -4,6 +4,7 @@
 #include "launchers/AnalysisRun.h"
 #include "launchers/ProcessList.h"
 #include "shell/QVMainForm.h"
+#include "shell/ResultSteps.h"
 #include "shell/WorkForms.h"
 #include "viewer/FormViewer.h"
 
@@ -77,12 +78,10 @@ public:
     void DeleteImageFile(const QString &fileName) override { QFile::remove(ImagePath(fileName)); }
     void DeleteConvertedImages(const QString &pattern) override
     {
-        const QDir folder(QDir::currentPath() + QStringLiteral("/img"));
-        const QStringList names =
-            folder.entryList(QStringList{pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString &name : names)
-            if (QFileInfo::exists(folder.filePath(name + QStringLiteral(".bmp"))))
-                QFile::remove(folder.filePath(name));
+        // A PNG the converter could not copy stays: it is the only form of that graph.
+        for (const QString &path : ImageFolderEntries(pattern))
+            if (QFileInfo::exists(path + QStringLiteral(".bmp")))
+                QFile::remove(path);
     }
     // Source: TempImage of AddCopyright, sized to the module's graph; target: the canvas
     // of TempImage1 of Imagecopy, which keeps its bitmap from one crop to the next.

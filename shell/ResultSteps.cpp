@@ -55,14 +55,21 @@ void TMainFrm::MakeMenuInvisible()
     v->SetCentered(true);
 }
 
-void TMainFrm::DeleteImages(const QString &pattern)
+QStringList ImageFolderEntries(const QString &pattern)
 {
     const QDir folder(QDir::currentPath() + QStringLiteral("/img"));
-    const QStringList names = folder.entryList(QStringList{pattern}, QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                                         QDir::NoDotAndDotDot);
+    QStringList paths;
+    for (const QString &name :
+         folder.entryList(QStringList{pattern}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        paths << folder.filePath(name);
+    return paths;
+}
+
+void TMainFrm::DeleteImages(const QString &pattern)
+{
     // An entry that cannot be deleted (a folder, say) stays.
-    for (const QString &name : names)
-        QFile::remove(folder.filePath(name));
+    for (const QString &path : ImageFolderEntries(pattern))
+        QFile::remove(path);
 }
 
 void TMainFrm::ConvertImages()

@@ -1,6 +1,7 @@
 #pragma once
 // Settings and constants of the result steps (the steps themselves are members of TMainFrm).
 #include <QString>
+#include <QStringList>
 
 // The notice every graph is stamped with when no NoticeText is set in the installation's
 // settings file.
@@ -9,3 +10,7 @@ inline const QString kDefaultNoticeText = QStringLiteral("Quorvel v2.0 - Copyrig
 // The one-line notice stamped onto every graph: the setting NoticeText of the installation,
 // or kDefaultNoticeText when it is missing or empty.
 QString NoticeText();
+
+// Full paths of the entries of img (below the current directory, taken now) whose names
+// match the wildcard, hidden and system entries included.
+QStringList ImageFolderEntries(const QString &pattern);

@@ -2,10 +2,8 @@
 
 #include "platform/core/StringList.h"
 #include "platform/gui/Controls.h"
-#include "shell/DownloadStep.h"
+#include "shell/Settings.h"
 
-#include <QSettings>
-#include <QUrl>
 #include <utility>
 #include <vector>
 
@@ -55,15 +53,6 @@ QString ModuleName(ModuleConfig c) {
     return {};
 }
 
-// A host name and nothing else: no port, user, path or blank that would change the URLs.
-bool IsPlainHost(const QString &host) {
-    if (host.isEmpty() || host.contains(u' '))
-        return false;
-    const QUrl url(QStringLiteral("http://") + host + u'/', QUrl::StrictMode);
-    return url.isValid() && url.host().compare(host, Qt::CaseInsensitive) == 0 && url.port() == -1 &&
-           url.userInfo().isEmpty() && url.path() == QStringLiteral("/");
-}
-
 } // namespace
 
 QString ConfigFileName(ModuleConfig config) {
@@ -71,9 +60,7 @@ QString ConfigFileName(ModuleConfig config) {
 }
 
 QString AlmanacHost() {
-    const QSettings settings(kInstallationSettingsFile, QSettings::IniFormat);
-    const QString host = settings.value(QStringLiteral("AlmanacHost")).toString().trimmed();
-    return IsPlainHost(host) ? host : kDefaultAlmanacHost;
+    return InstallationSetting(QStringLiteral("AlmanacHost"), kDefaultAlmanacHost, IsHostName);
 }
 
 QStringList ConfigFileLines(ModuleConfig config, const ModuleOptions &o, const QString &almanacHost) {

@@ -5,8 +5,6 @@
 
 #include <QFile>
 #include <QDir>
-#include <QRegularExpression>
-#include <QSettings>
 
 namespace {
 
@@ -16,26 +14,11 @@ const QString kDownloadList = QStringLiteral("downloaded.lst");
 const QString kDownloadTool = QStringLiteral("Tarsel_download");
 const QString kMarker = QStringLiteral("ERROR:");
 
-bool IsDottedIpv4(const QString &text)
-{
-    static const QRegularExpression form(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
-        return false;
-    for (int i = 1; i <= 4; ++i) {
-        if (m.captured(i).toInt() > 255)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString MessageServerAddress()
 {
-    const QSettings settings(kInstallationSettingsFile, QSettings::IniFormat);
-    const QString address = settings.value(QStringLiteral("MessageServerAddress")).toString().trimmed();
-    return IsDottedIpv4(address) ? address : kDefaultServerAddress;
+    return InstallationSetting(QStringLiteral("MessageServerAddress"), kDefaultServerAddress, IsDottedIpv4);
 }
 
 void TMainFrm::WriteDownloadConfig()

@@ -5,44 +5,23 @@
 #include "shell/AboutBox.h"
 #include "shell/DownloadStep.h"
 #include "shell/QVMainForm.h"
+#include "shell/Settings.h"
 
 #include <QDir>
-#include <QRegularExpression>
-#include <QSettings>
 
 namespace {
 
 const QString kDefaultMakerWebHost = QStringLiteral("www.example.com");
 const QString kDefaultContactAddress = QStringLiteral("quorvel@example.com");
 
-// A host name of letters, digits and inner hyphens in dot-separated labels (a dotted IPv4
-// address is one too): nothing that could end the host and start a path, a port, a query
-// or another user in the URL.
-const QString kHostName =
-    QStringLiteral("[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*");
-
-// The installation setting key when the whole of it has the form; otherwise the default,
-// so that a setting can never turn a target into another URL.
-QString CheckedSetting(const QString &key, const QRegularExpression &form, const QString &fallback)
-{
-    const QSettings settings(kInstallationSettingsFile, QSettings::IniFormat);
-    const QString value = settings.value(key).toString().trimmed();
-    return form.match(value).hasMatch() ? value : fallback;
-}
-
 QString MakerWebHost()
 {
-    static const QRegularExpression form(QRegularExpression::anchoredPattern(kHostName));
-    return CheckedSetting(QStringLiteral("MakerWebHost"), form, kDefaultMakerWebHost);
+    return InstallationSetting(QStringLiteral("MakerWebHost"), kDefaultMakerWebHost, IsHostName);
 }
 
-// A plain address: no '?', '&' or '%' that would give the new mail headers, a body or an
-// attachment of the setting's choosing.
 QString ContactAddress()
 {
-    static const QRegularExpression form(
-        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_+-]+(?:\\.[A-Za-z0-9_+-]+)*@") + kHostName));
-    return CheckedSetting(QStringLiteral("ContactAddress"), form, kDefaultContactAddress);
+    return InstallationSetting(QStringLiteral("ContactAddress"), kDefaultContactAddress, IsMailAddress);
 }
 
 void OpenDocument(const QString &name) { qv::UI().ShellOpen(QDir::currentPath() + u'/' + name); }

@@ -1,6 +1,6 @@
 #include "shell/ResultSteps.h"
 
-#include "shell/DownloadStep.h"
+#include "shell/Settings.h"
 #include "shell/QVMainForm.h"
 #include "shell/WorkForms.h"
 #include "viewer/FormViewer.h"
@@ -8,13 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QSettings>
 
 QString NoticeText()
 {
-    const QSettings settings(kInstallationSettingsFile, QSettings::IniFormat);
-    const QString text = settings.value(QStringLiteral("NoticeText")).toString().trimmed();
-    return text.isEmpty() ? kDefaultNoticeText : text;
+    return InstallationSetting(QStringLiteral("NoticeText"), kDefaultNoticeText, IsNonEmpty);
 }
 
 namespace {

@@ -1,0 +1,21 @@
+#pragma once
+// The installation's settings: an optional INI file in the working folder whose lines such
+// as "MessageServerAddress=192.0.2.10" replace the defaults. Every value that ends up in a
+// URL or a file that a peer reads must have its whole expected form; anything else gives the
+// default, so a setting can never turn a target into another one.
+#include <QString>
+
+inline const QString kInstallationSettingsFile = QStringLiteral("Quorvel.ini");
+
+// The setting key of the installation, trimmed, when accept takes it; otherwise fallback.
+QString InstallationSetting(const QString &key, const QString &fallback, bool (*accept)(const QString &));
+
+// Letters, digits and inner hyphens in dot-separated labels (a dotted IPv4 address is one
+// too): nothing that could end a URL's host and start a path, a port, a query or a user.
+bool IsHostName(const QString &text);
+// Four decimal numbers of 0 to 255 separated by dots.
+bool IsDottedIpv4(const QString &text);
+// local@host with letters, digits and ". _ + -" before the "@": no "?", "&" or "%" that
+// would add mail headers, a body or an attachment.
+bool IsMailAddress(const QString &text);
+bool IsNonEmpty(const QString &text);

@@ -26,11 +26,8 @@ Application::~Application()
     }
 }
 
-void Application::SetTitle(const QString &title)
-{
-    SetApplicationTitle(title);
-    QGuiApplication::setApplicationDisplayName(title);
-}
+// Not Qt's application display name: the desktop would add that to every window's caption.
+void Application::SetTitle(const QString &title) { SetApplicationTitle(title); }
 
 QString Application::Title() const { return ApplicationTitle(); }
 

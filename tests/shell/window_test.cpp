@@ -16,6 +16,7 @@
 #include "viewer/FormViewer.h"
 #include "tests/shell/ShellFixture.h"
 
+#include <QGuiApplication>
 #include <QTimer>
 
 namespace {
@@ -83,6 +84,9 @@ TEST_F(StartUp, ProgramRunsUntilTheMainWindowClosesEvenWithTheViewerOpen)
     EXPECT_EQ(ReadFile("frmwrk.cnf"), "2\r\n1\r\n2005\r\n3\r\n2\r\n2005\r\n4\r\n");
     EXPECT_TRUE(ui.errors.isEmpty());
     EXPECT_EQ(qv::ApplicationTitle(), kApplicationTitle);
+    // A display name set for the application is added by the desktop to every window's
+    // caption; the title must not become one, so each caption reads exactly as set.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
 using MainWindow = ShellFixture;

@@ -1,12 +1,12 @@
 #include "launchers/FormIGPSelect.h"
 
 #include "launchers/IGPAnalysiswarn.h"
+#include "launchers/OptionDialog.h"
 #include "platform/core/StringList.h"
 #include "shell/QVMainForm.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QShortcut>
 #include <stdexcept>
 
 TFrmIGPSelect *FrmIGPSelect = nullptr;
@@ -55,12 +55,10 @@ TFrmIGPSelect::TFrmIGPSelect(QWidget *owner) : qv::Form(owner)
 
     Button1 = new qv::Button(Client(), QStringLiteral("OK"));
     qv::Place(Button1, 96, 580, 75, 25);
-    Button1->setDefault(true);
+    // The default button: Enter presses OK while it is enabled, unless Cancel has the focus.
+    MakeDefaultButton(*this, Button1);
     Button2 = new qv::Button(Client(), QStringLiteral("Cancel"));
     qv::Place(Button2, 194, 580, 75, 25);
-    // The default button: Enter anywhere in the dialog presses OK while it is enabled.
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, Button1, &QPushButton::click);
 
     selectedlst = new qv::ListBox(Client());
     qv::Place(selectedlst, 8, 560, 40, 10);

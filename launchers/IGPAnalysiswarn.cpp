@@ -1,8 +1,9 @@
 #include "launchers/IGPAnalysiswarn.h"
 
+#include "launchers/OptionDialog.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QShortcut>
 
 TIGPAnalysiswarning *IGPAnalysiswarning = nullptr;
 
@@ -61,11 +62,10 @@ TIGPAnalysiswarning::TIGPAnalysiswarning(QWidget *owner) : qv::Form(owner)
     WarningOKButton1 = new qv::Button(Client(), QStringLiteral("Cancel"));
     qv::Place(WarningOKButton1, 211, 140, 85, 25);
     WarningOKButton1->OnClick = [this](QObject *) { SetModalResult(qv::mrCancel); };
-    // The default button: Enter anywhere in the box cancels.
-    WarningOKButton1->setDefault(true);
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, WarningOKButton1,
-                &QPushButton::click);
+    // The default button, and the one with the focus when the box opens: Enter cancels
+    // unless the user has moved the focus to Continue.
+    MakeDefaultButton(*this, WarningOKButton1);
+    OnShow = [this](QObject *) { WarningOKButton1->setFocus(); };
 
     const std::pair<QObject *, const char *> names[] = {
         {Image1, "Image1"}, {Label1, "Label1"}, {Label2, "Label2"}, {Label3, "Label3"}, {Label4, "Label4"},

@@ -337,9 +337,19 @@ TEST_F(IgpSelectTest, EnterPressesOkOnlyWhileItIsEnabledAndCancelEndsWithoutWrit
          },
          qv::mrCancel},
         {"close box", [&] { dialog->close(); }, qv::mrCancel},
+        {"Enter on the focused Cancel button with a box ticked",
+         [&] {
+             dialog->RadioButton3->setChecked(true);
+             dialog->activateWindow();
+             dialog->Button2->setFocus();
+             QTest::keyClick(dialog->Button2, Qt::Key_Return);
+         },
+         qv::mrCancel},
         {"Enter with Iono 3D ticked",
          [&] {
              dialog->RadioButton3->setChecked(true);
+             dialog->activateWindow();
+             dialog->RadioButton3->setFocus();
              QTest::keyClick(dialog->RadioButton3, Qt::Key_Return);
          },
          qv::mrOk},
@@ -396,21 +406,36 @@ TEST(IgpAnalysisWarning, ShowsItsLinesAndEndsWithContinueCancelOrEnter)
     EXPECT_EQ(warning.WarningOKButton1->text(), "Cancel");
     EXPECT_TRUE(warning.WarningOKButton1->isDefault());
 
+    // Each case on a new box, as every tick of the box shows one.
     const struct {
         const char *how;
-        std::function<void()> act;
+        std::function<void(TIGPAnalysiswarning &)> act;
         int result;
     } cases[] = {
-        {"Continue", [&] { warning.ContinueButton1->click(); }, qv::mrIgnore},
-        {"Cancel", [&] { warning.WarningOKButton1->click(); }, qv::mrCancel},
-        {"Enter", [&] { QTest::keyClick(warning.ContinueButton1, Qt::Key_Return); }, qv::mrCancel},
-        {"close box", [&] { warning.close(); }, qv::mrCancel},
+        {"Continue", [](TIGPAnalysiswarning &w) { w.ContinueButton1->click(); }, qv::mrIgnore},
+        {"Cancel", [](TIGPAnalysiswarning &w) { w.WarningOKButton1->click(); }, qv::mrCancel},
+        {"Enter",
+         [](TIGPAnalysiswarning &w) {
+             // Keys go to the control that has the focus when the box opens.
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 2000));
+             QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+         },
+         qv::mrCancel},
+        {"Enter on the focused Continue button",
+         [](TIGPAnalysiswarning &w) {
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 2000));
+             w.ContinueButton1->setFocus();
+             QTest::keyClick(w.ContinueButton1, Qt::Key_Return);
+         },
+         qv::mrIgnore},
+        {"close box", [](TIGPAnalysiswarning &w) { w.close(); }, qv::mrCancel},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
-        QTimer::singleShot(0, &warning, c.act);
-        QTimer::singleShot(5000, &warning, [&] { warning.hide(); });
-        EXPECT_EQ(warning.ExecModal(), c.result);
+        TIGPAnalysiswarning box(nullptr);
+        QTimer::singleShot(0, &box, [&] { c.act(box); });
+        QTimer::singleShot(5000, &box, [&] { box.hide(); });
+        EXPECT_EQ(box.ExecModal(), c.result);
     }
 }
 

@@ -1,37 +1,9 @@
 #include "launchers/IGPAnalysiswarn.h"
 
 #include "launchers/OptionDialog.h"
-
-#include <QPainter>
-#include <QPainterPath>
+#include "launchers/WarningSign.h"
 
 TIGPAnalysiswarning *IGPAnalysiswarning = nullptr;
-
-namespace {
-
-// The warning sign: a yellow triangle with an exclamation mark on a transparent ground.
-QPixmap WarningSign()
-{
-    QPixmap sign(40, 40);
-    sign.fill(Qt::transparent);
-    QPainter p(&sign);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath triangle;
-    triangle.moveTo(20, 3);
-    triangle.lineTo(37, 35);
-    triangle.lineTo(3, 35);
-    triangle.closeSubpath();
-    p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(QColor(255, 204, 0));
-    p.drawPath(triangle);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    p.drawRoundedRect(QRectF(18, 13, 4, 13), 1.5, 1.5);
-    p.drawEllipse(QRectF(18, 28, 4, 4));
-    return sign;
-}
-
-} // namespace
 
 TIGPAnalysiswarning::TIGPAnalysiswarning(QWidget *owner) : qv::Form(owner)
 {
@@ -43,7 +15,7 @@ TIGPAnalysiswarning::TIGPAnalysiswarning(QWidget *owner) : qv::Form(owner)
 
     Image1 = new qv::ImageBox(Client());
     qv::Place(Image1, 16, 16, 40, 40);
-    Image1->SetPicture(WarningSign());
+    Image1->SetPicture(WarningSign(40, 40));
 
     const auto line = [this](const QString &text, int top, int height) {
         auto *label = new QLabel(text, Client());

@@ -2,6 +2,7 @@
 
 #include "platform/core/StringList.h"
 #include "shell/QVMainForm.h"
+#include "shell/ThreadConsole.h"
 
 #include <QFile>
 #include <QDir>
@@ -9,10 +10,8 @@
 namespace {
 
 const QString kDefaultServerAddress = QStringLiteral("192.0.2.10");
-const QString kDownloadConfigFile = QStringLiteral("Tarsel_download.cfg");
 const QString kDownloadList = QStringLiteral("downloaded.lst");
 const QString kDownloadTool = QStringLiteral("Tarsel_download");
-const QString kMarker = QStringLiteral("ERROR:");
 
 } // namespace
 
@@ -52,7 +51,7 @@ void TMainFrm::RunDownload()
     // tool that cannot start, or ends without writing, fails the run.
     QFile list(kDownloadList);
     if (list.exists() && !list.remove()) {
-        Status->Lines().Add(kMarker + QStringLiteral(" cannot remove the earlier ") + kDownloadList + QStringLiteral(": ") +
+        Status->Lines().Add(kErrorMarker + QStringLiteral(" cannot remove the earlier ") + kDownloadList + QStringLiteral(": ") +
                             list.errorString());
         SetErrorFlag(true);
     }
@@ -67,7 +66,7 @@ bool TMainFrm::DownloadFailed()
         if (lines.Count() == 0)
             return true;
         const QString first = lines[0];
-        if (first.contains(kMarker)) {
+        if (first.contains(kErrorMarker)) {
             Status->Lines().Add(first);
             return true;
         }

@@ -3,6 +3,7 @@
 #include "platform/core/StrToInt.h"
 #include "platform/core/StringList.h"
 #include "platform/gui/UserInterface.h"
+#include "shell/DownloadStep.h"
 #include "viewer/FormViewer.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@ TMainFrm *MainFrm = nullptr;
 namespace {
 
 const QString kSettingsFile = QStringLiteral("frmwrk.cnf");
-const QString kDownloadConfigFile = QStringLiteral("Tarsel_download.cfg");
 const QStringList kGeoPrns = {QStringLiteral("PRN120"), QStringLiteral("PRN122"), QStringLiteral("PRN124"),
                               QStringLiteral("PRN126"), QStringLiteral("PRN131")};
 const QString kCannotLoad = QStringLiteral("-------ERROR FOUND: CANNOT LOAD CONFIGURATION FILE");
@@ -293,12 +293,7 @@ void TMainFrm::FormCloseQuery(QObject *, bool &canClose)
 
 void TMainFrm::BtnQuitClick(QObject *) { close(); }
 
-void TMainFrm::BtnViewerClick(QObject *)
-{
-    FrmViewer->show();
-    FrmViewer->raise();
-    FrmViewer->activateWindow();
-}
+void TMainFrm::BtnViewerClick(QObject *) { FrmViewer->Show(); }
 
 void TMainFrm::EnablePeriodFields(bool nh, bool fromTo)
 {

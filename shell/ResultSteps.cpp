@@ -118,9 +118,7 @@ void TMainFrm::ShowFirstGraph(const QString &fileName, const QString &caption)
 {
     try {
         FrmViewer->ShowGraph(fileName, caption);
-        FrmViewer->show();
-        FrmViewer->raise();
-        FrmViewer->activateWindow();
+        FrmViewer->Show();
         Status->Lines().Add(QString());
         Status->Lines().Add(QStringLiteral("GRAPHICAL OUTPUT FULLY PRODUCED."));
         Status->Lines().Add(QString());

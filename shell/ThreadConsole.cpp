@@ -7,7 +7,6 @@
 
 namespace {
 
-const QString kMarker = QStringLiteral("ERROR:");
 
 } // namespace
 
@@ -28,8 +27,8 @@ ConsoleEcho::Piece ConsoleEcho::Take(const QByteArray &bytes)
     const qsizetype nul = bytes.indexOf('\0');
     const QString text = NormalizeLineBreaks(decoder_.decode(nul < 0 ? bytes : bytes.left(nul)));
     const QString seen = tail_ + text;
-    Piece piece{text, !lineEnded_, seen.contains(kMarker)};
-    tail_ = seen.right(kMarker.size() - 1);
+    Piece piece{text, !lineEnded_, seen.contains(kErrorMarker)};
+    tail_ = seen.right(kErrorMarker.size() - 1);
     // A piece that brings no text (a NUL first, or only part of a character) leaves the
     // memo and the open line as they were.
     if (!text.isEmpty())
@@ -66,7 +65,7 @@ void TThreadConsole::RunCaptured()
     } catch (const qv::ProcessStartError &e) {
         // Said in the memo and failing the run: a download tool or module that never ran
         // must not let the run go on as if it had.
-        AddLine(kMarker + u' ' + QString::fromLocal8Bit(e.what()));
+        AddLine(kErrorMarker + u' ' + QString::fromLocal8Bit(e.what()));
         FlagError();
         return;
     }

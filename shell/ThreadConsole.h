@@ -15,6 +15,9 @@ namespace qv {
 class ChildProcess;
 }
 
+// The text in a child's output that marks the run as failed.
+inline const QString kErrorMarker = QStringLiteral("ERROR:");
+
 // Puts a CR before every LF that does not directly follow one; a lone CR stays as it is.
 QString NormalizeLineBreaks(const QString &text);
 

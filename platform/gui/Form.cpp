@@ -107,6 +107,13 @@ void Form::CenterOnScreen()
     move(frame.topLeft());
 }
 
+void Form::Show()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
 int Form::ShowModal() { return UI().ShowModal(*this); }
 
 int Form::ExecModal()

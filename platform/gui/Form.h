@@ -43,6 +43,8 @@ public:
     void SetCentered(bool centered) { centered_ = centered; }
     void CenterOnScreen();
 
+    // Shows the form modeless, in front of the others.
+    void Show();
     // Shows the form modally through the user interface and returns its modal result.
     int ShowModal();
     // The modal loop itself: runs until the form is hidden; closing the form with its

@@ -76,6 +76,13 @@ bool IsErrorLine(std::string_view line)
     return line.starts_with("ERROR:");
 }
 
+void ReportDamagedLines(Console &console, const std::string &name, int damaged)
+{
+    if (damaged > 0)
+        console.Line(name + ": Skipped " + std::to_string(damaged) +
+                     " message line(s) whose hexadecimal text is damaged");
+}
+
 std::string Prn3(int prn)
 {
     char text[16];
@@ -120,9 +127,7 @@ int RunModule(int argc, char **argv, const ModuleProgram &program, std::FILE *ou
             }
             return true;
         });
-        if (damaged > 0)
-            console.Line(name + ": Skipped " + std::to_string(damaged) +
-                         " message line(s) whose hexadecimal text is damaged");
+        ReportDamagedLines(console, name, damaged);
 
         console.Line(name + ": Processing data...");
         if (program.processData)

@@ -52,6 +52,10 @@ struct ModuleProgram {
 // A line of downloaded.lst that starts exactly with "ERROR:".
 bool IsErrorLine(std::string_view line);
 
+// After the message files: one line with the number of message lines left out because
+// their hexadecimal text is damaged; nothing when there were none.
+void ReportDamagedLines(Console &console, const std::string &name, int damaged);
+
 // A PRN with three digits ("%.3d"): 7 gives "007".
 std::string Prn3(int prn);
 

@@ -124,9 +124,7 @@ int RunRefresh(int argc, char **argv, std::FILE *out) {
         if (!ReadMessageFiles(list, records, console, damaged))
             return 0;
 
-        if (damaged > 0)
-            console.Line(std::string(Name) + ": Skipped " + std::to_string(damaged) +
-                         " message line(s) whose hexadecimal text is damaged");
+        modules::ReportDamagedLines(console, Name, damaged);
         console.Line("Processing messages...");
         ChartTypes(records, console);
         ChartGroup(records, console, UdreiGroup, "Update intervals of UDREIs", "UD", "UDREI OK");

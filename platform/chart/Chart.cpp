@@ -4,7 +4,6 @@
 
 #include <qcustomplot.h>
 
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -15,9 +14,9 @@ namespace {
 
 constexpr double kTitlePoints = 16, kAxisTitlePoints = 12, kLabelPoints = 10;
 constexpr int kCrossHalf = 3; // pixels from the centre of a point's cross to its ends
-constexpr double kBarShare = 0.7;
+constexpr double kBarShare = 0.7; // share of the spacing between bars that a bar covers
 constexpr int kMostBarTicks = 20;
-constexpr double kPointMargin = 0.01; // share of an automatic range added for point crosses // share of the spacing between bars that a bar covers
+constexpr double kPointMargin = 0.01; // share of an automatic range added for point crosses
 
 struct Span {
     double lo = 0, hi = 0;

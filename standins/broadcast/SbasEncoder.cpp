@@ -71,9 +71,10 @@ class FieldWriter {
         return name;
     }
 
+    // A field wider than 64 bits (spare bits) holds its value in the low bits.
     void Put(int width, std::uint64_t value) {
         for (int i = width - 1; i >= 0; --i, ++next_)
-            if ((value >> i) & 1U)
+            if (i < 64 && ((value >> i) & 1U))
                 SetBit(next_);
     }
 

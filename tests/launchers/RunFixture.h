@@ -48,6 +48,21 @@ protected:
         ASSERT_TRUE(gen.waitForFinished(60000));
         ASSERT_EQ(gen.exitCode(), 0) << gen.readAllStandardError().toStdString();
     }
+    // One fixed hour of the sample broadcast of PRN120, chosen as the period of the run, so
+    // that the satellites found are the same on every day the test runs.
+    static void UseSampleHour()
+    {
+        QProcess gen;
+        gen.start(BuiltProgram("QV_broadcast"), {"--prn", "120", "--from", "2024", "100", "5", "--hours", "1"});
+        ASSERT_TRUE(gen.waitForFinished(60000));
+        ASSERT_EQ(gen.exitCode(), 0) << gen.readAllStandardError().toStdString();
+        MainFrm->Period->SetChecked(true);
+        const std::pair<qv::ComboBox *, const char *> fields[] = {
+            {MainFrm->D0, "100"}, {MainFrm->Y0, "2024"}, {MainFrm->HH0, "05"},
+            {MainFrm->D1, "100"}, {MainFrm->Y1, "2024"}, {MainFrm->HH1, "05"}};
+        for (const auto &[box, text] : fields)
+            box->SetText(QString::fromLatin1(text));
+    }
     // Replaces a program of the working folder with a small script.
     static void StandIn(const QString &name, const QByteArray &script)
     {

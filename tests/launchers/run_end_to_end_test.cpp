@@ -9,7 +9,7 @@ using AnalysisRunEndToEnd = AnalysisRunFixture;
 
 TEST_F(AnalysisRunEndToEnd, PerSatelliteRunsGoFromTheButtonToTheViewer)
 {
-    WriteBroadcast();
+    UseSampleHour();
     struct Case {
         qv::SpeedButton *button;
         const char *module;
@@ -49,7 +49,7 @@ TEST_F(AnalysisRunEndToEnd, PerSatelliteRunsGoFromTheButtonToTheViewer)
         EXPECT_EQ(lines.mid(lines.size() - kCompletedWithGraph.size()), kCompletedWithGraph);
 
         const QStringList graphs = GraphsFound(c.prefix, c.suffix);
-        EXPECT_GE(graphs.size(), 20) << "satellites in the sample mask";
+        EXPECT_GE(graphs.size(), 10) << "satellites of the sample mask with data in the hour";
         EXPECT_EQ(VisibleLeaves(c.kind), graphs);
         EXPECT_TRUE(FrmViewer->isVisible());
         EXPECT_EQ(FrmViewer->windowTitle(), c.caption);

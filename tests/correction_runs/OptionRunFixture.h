@@ -7,6 +7,7 @@
 #include "shell/QVMainForm.h"
 #include "shell/Startup.h"
 #include "tests/launcher_dialogs/FileDialogUserInterface.h"
+#include "tests/launchers/StandIn.h"
 #include "viewer/FormViewer.h"
 
 #include <QDir>
@@ -50,15 +51,6 @@ class OptionRunFixture : public ::testing::Test {
         QDir::setCurrent(previous_);
     }
 
-    // Replaces a program of the working folder with a small script.
-    static void StandIn(const QString &name, const QByteArray &script) {
-        QFile::remove(name);
-        QFile f(name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n" + script);
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    }
     // A download that lists one message file and leaves a mark that it ran.
     static void DownloadSucceeds() {
         StandIn("Tarsel_download", "echo downloading\ntouch download-ran\n"

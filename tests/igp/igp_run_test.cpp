@@ -6,6 +6,7 @@
 #include "platform/image/Bitmap.h"
 #include "shell/QVMainForm.h"
 #include "shell/Startup.h"
+#include "tests/launchers/StandIn.h"
 #include "tests/platform_gui/RecordingUserInterface.h"
 #include "viewer/FormViewer.h"
 
@@ -94,15 +95,6 @@ protected:
         QDir::setCurrent(previous_);
     }
 
-    static void StandIn(const QString &name, const QByteArray &script)
-    {
-        QFile::remove(name);
-        QFile f(name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n" + script);
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    }
     // A module that notes its words and the selection it was given, then leaves these images.
     static void ModuleWrites(const QStringList &images, const QByteArray &more = {})
     {

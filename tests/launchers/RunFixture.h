@@ -5,6 +5,7 @@
 // module, with a small script.
 #include "shell/QVMainForm.h"
 #include "shell/Startup.h"
+#include "tests/launchers/StandIn.h"
 #include "tests/platform_gui/RecordingUserInterface.h"
 #include "viewer/FormViewer.h"
 
@@ -62,16 +63,6 @@ protected:
             {MainFrm->D1, "100"}, {MainFrm->Y1, "2024"}, {MainFrm->HH1, "05"}};
         for (const auto &[box, text] : fields)
             box->SetText(QString::fromLatin1(text));
-    }
-    // Replaces a program of the working folder with a small script.
-    static void StandIn(const QString &name, const QByteArray &script)
-    {
-        QFile::remove(name);
-        QFile f(name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n" + script);
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     }
     // A download stand-in that lists one message file, so that the run goes on.
     static void DownloadSucceeds() { StandIn("Tarsel_download", "printf 'PRN120_2024_001_00.ems\\r\\n' > downloaded.lst\n"); }

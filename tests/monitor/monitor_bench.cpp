@@ -2,7 +2,6 @@
 #include "modules/monitor/MonitorModule.h"
 #include "tests/monitor/DayOfMessages.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -57,13 +56,3 @@ void BM_MonitorAllPrnChart(benchmark::State &state)
 BENCHMARK(BM_MonitorAllPrnChart)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

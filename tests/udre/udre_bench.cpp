@@ -3,7 +3,6 @@
 #include "modules/udre/UdreModule.h"
 #include "standins/broadcast/SbasEncoder.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -135,13 +134,3 @@ void BM_WholeDayRun(benchmark::State &state)
 BENCHMARK(BM_WholeDayRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

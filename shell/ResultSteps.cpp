@@ -1,5 +1,6 @@
 #include "shell/ResultSteps.h"
 
+#include "platform/image/GraphNotice.h"
 #include "shell/Settings.h"
 #include "shell/QVMainForm.h"
 #include "shell/WorkForms.h"
@@ -97,12 +98,12 @@ void TMainFrm::StampNotice(const QString &fileName)
         {
             QPainter painter(&image);
             QFont font = painter.font();
-            font.setPixelSize(16);
+            font.setPixelSize(qv::notice::kPixelSize);
             font.setStyleStrategy(QFont::NoAntialias);
             painter.setFont(font);
             painter.setPen(QColor(0, 0, 255));
             painter.setBackgroundMode(Qt::TransparentMode);
-            const QPoint topLeft(30, FrmViewer->Img->Height() - 25);
+            const QPoint topLeft(qv::notice::kLeft, FrmViewer->Img->Height() - qv::notice::kRise);
             painter.drawText(QRect(topLeft, QSize(image.width() + 1000, 1000)),
                              Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, NoticeText());
         }

@@ -2,6 +2,7 @@
 // images, showing the first graph, clearing old results; and the small work windows.
 #include "ViewerFixture.h"
 
+#include "platform/image/GraphNotice.h"
 #include "shell/ResultSteps.h"
 
 #include <QFile>
@@ -150,6 +151,9 @@ TEST_F(ResultStepsTest, StampNoticeWritesBlueTextAtTheGraphBoxBottom)
         EXPECT_LT(ink.last, c.top + 22) << c.name;
         EXPECT_TRUE(ink.pureBlue) << c.name;
         EXPECT_FALSE(ink.leftOf30) << c.name;
+        // The whole line lies in the band that the modules' charts keep white.
+        EXPECT_GE(ink.first, c.imgHeight - qv::notice::kBandHeight) << c.name;
+        EXPECT_LT(ink.last, c.imgHeight) << c.name;
     }
     EXPECT_EQ(StatusLines(), QStringList{});
 }

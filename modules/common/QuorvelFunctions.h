@@ -56,6 +56,12 @@ struct MessageTime {
 // field is not a decimal number or the values make no valid date or time.
 MessageTime GetMessageTime(std::string_view line);
 
+// The longest time, in days (the unit of the time charts' x), between two neighbouring
+// points of a time chart's line that are still joined: fast corrections, UDREIs and
+// long-term corrections come far more often in normal service, so a longer silence is a
+// gap in the messages and is drawn as one.
+inline constexpr double kChartLineBreak = 5.0 / (24 * 60);
+
 // ---- Text routines -----------------------------------------------------------------
 
 // "0".."9", "A".."F" give 0..15; any other text gives 9999.

@@ -54,6 +54,7 @@ void LtcModule::PlotOrbitCorrections(const QString &title, const QString &fileNa
     xs.title = "Xcorr";
     ys.title = "Ycorr";
     zs.title = "Zcorr";
+    xs.breakBeyond = ys.breakBeyond = zs.breakBeyond = modules::kChartLineBreak;
     double lo = 999, hi = -999;
     for (const LongTermCell &cell : table_.Cells(slot)) {
         const double x = table_.Time(cell.row);
@@ -74,6 +75,7 @@ void LtcModule::PlotClockCorrections(const QString &title, const QString &fileNa
     c.SetLeftAxisDecimals(1);
     chart::Series &s = c.AddSeries(chart::SeriesKind::Line, Qt::red);
     s.title = "Clock Correction";
+    s.breakBeyond = modules::kChartLineBreak;
     double lo = 999, hi = -999;
     for (const LongTermCell &cell : table_.Cells(slot)) {
         const double v = cell.clock * 1e9;

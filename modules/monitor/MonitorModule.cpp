@@ -40,6 +40,7 @@ void MonitorModule::PlotMonitoringStatus(const QString &title, const QString &fi
     c.AddSeries(chart::SeriesKind::Line, Qt::red).title = "2 = not monitored";
     c.AddSeries(chart::SeriesKind::Line, Qt::red).title = "3 = do not use";
     status.title = "1 = monitored";
+    status.breakBeyond = modules::kChartLineBreak;
     for (int row = 0; row < table_.RowCount(); ++row)
         if (const int s = MonitoringStatus(table_.Udrei(row, slot)))
             status.Add(table_.Time(row), s);

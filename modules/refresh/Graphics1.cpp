@@ -29,6 +29,11 @@ void PlotIntervals(const MessageRecords &records, const IntervalSeries &series, 
     chart::Series &intervals = chart.AddSeries(chart::SeriesKind::Line, Qt::red);
     chart::Series &limits = chart.AddSeries(chart::SeriesKind::Line, Qt::blue, chart::LineStyle::Dotted);
 
+    // A silence of the analysed messages well beyond their limit is a gap in the messages:
+    // the interval measured across it is still drawn, from its point on.
+    const double limitDays = (limit == FastCorrectionLimitMarker ? 0 : limit) / 86400.0;
+    intervals.breakBeyond = std::max(modules::kChartLineBreak, 2 * limitDays);
+
     // Without points the limit line runs from 367 back to 0 and so spans any year.
     double lo = 367, hi = 0;
     intervals.Reserve(std::size_t(series.Count()));
@@ -40,6 +45,7 @@ void PlotIntervals(const MessageRecords &records, const IntervalSeries &series, 
     }
     if (limit == FastCorrectionLimitMarker) {
         const IntervalSeries fc = records.FastCorrectionLimits();
+        limits.breakBeyond = modules::kChartLineBreak;
         for (int i = 0; i < fc.Count(); ++i)
             limits.Add(ChartX(fc.times[std::size_t(i)]), fc.intervals[std::size_t(i)]);
     } else {

@@ -67,6 +67,7 @@ chart::Chart UdreRun::PrcUdreChart(const QString &title, int slot) const
     chart::Chart chart;
     chart::Series &prc = chart.AddSeries(chart::SeriesKind::Line, Qt::red);
     chart::Series &udre = chart.AddSeries(chart::SeriesKind::Line, Qt::blue);
+    prc.breakBeyond = udre.breakBeyond = modules::kChartLineBreak;
     double lowest = 999, highest = -999; // the lowest follows the fast corrections only
     for (int row = 0; row < table_.RowCount(); ++row) {
         const double x = table_.Time(row);

@@ -1,11 +1,13 @@
 #include "platform/chart/Chart.h"
 
 #include "platform/image/Bitmap.h"
+#include "platform/image/GraphNotice.h"
 
 #include <qcustomplot.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace qv::chart {
@@ -16,7 +18,9 @@ constexpr double kTitlePoints = 16, kAxisTitlePoints = 12, kLabelPoints = 10;
 constexpr int kCrossHalf = 3; // pixels from the centre of a point's cross to its ends
 constexpr double kBarShare = 0.7; // share of the spacing between bars that a bar covers
 constexpr int kMostBarTicks = 20;
-constexpr double kPointMargin = 0.01; // share of an automatic range added for point crosses
+// Share of an automatic range added at either end, so that no line, bar top or point
+// cross lies on the frame.
+constexpr double kRangeMargin = 0.03;
 
 struct Span {
     double lo = 0, hi = 0;
@@ -140,6 +144,67 @@ QFont SizedFont(const QFont &base, double points)
     return f;
 }
 
+// Ticks labelled with as many decimals as their step needs: on a few minutes of
+// day-of-year time the default six significant digits print "123.001" twice.
+template <class Base>
+class StepDecimalsTicker : public Base {
+protected:
+    double getTickStep(const QCPRange &range) override
+    {
+        step_ = Base::getTickStep(range);
+        return step_;
+    }
+    QVector<QString> createLabelVector(const QVector<double> &ticks, const QLocale &locale, QChar, int) override
+    {
+        return Base::createLabelVector(ticks, locale, QLatin1Char('f'), DecimalsOf(step_));
+    }
+
+private:
+    // The fewest decimals that write every multiple of step exactly (2.5e-4: 5).
+    static int DecimalsOf(double step)
+    {
+        int decimals = 0;
+        for (double scaled = std::abs(step); decimals < 12; scaled *= 10, ++decimals)
+            if (std::abs(scaled - std::round(scaled)) <= 1e-6 * std::max(1.0, scaled))
+                break;
+        return decimals;
+    }
+
+    double step_ = 1;
+};
+
+// The points of a line series in order of x (points of equal x keep the order they were
+// added in), with a NaN value wherever the line breaks, which QCustomPlot leaves undrawn.
+// Points left alone between two breaks go to lone, since a line alone would not show them.
+void LineData(const Series &s, QVector<double> &keys, QVector<double> &values, QVector<double> &loneKeys,
+              QVector<double> &loneValues)
+{
+    std::vector<std::size_t> order(s.Count());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    if (!std::is_sorted(s.x.begin(), s.x.end()))
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return s.x[a] < s.x[b]; });
+    keys.reserve(qsizetype(order.size()));
+    values.reserve(qsizetype(order.size()));
+    auto breaksAt = [&](std::size_t k) { // between the k-1st and the kth point in order
+        return s.breakBeyond > 0 && s.x[order[k]] - s.x[order[k - 1]] > s.breakBeyond;
+    };
+    bool brokenBefore = false;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::size_t i = order[k];
+        const bool brokenAfter = k + 1 < order.size() && breaksAt(k + 1);
+        if (brokenBefore) {
+            keys.append((s.x[order[k - 1]] + s.x[i]) / 2);
+            values.append(std::numeric_limits<double>::quiet_NaN());
+        }
+        if ((brokenBefore || k == 0) && (brokenAfter || k + 1 == order.size()) && (brokenBefore || brokenAfter))
+            loneKeys.append(s.x[i]), loneValues.append(s.y[i]);
+        keys.append(s.x[i]);
+        values.append(s.y[i]);
+        brokenBefore = brokenAfter;
+    }
+}
+
 // An axis range that is never empty: a single value gets one unit on either side.
 // share is the part of the range added at either end.
 QCPRange Widened(const Span &s, double share)
@@ -174,7 +239,7 @@ Series &Chart::AddSeries(SeriesKind kind, QColor color, LineStyle style)
     return s;
 }
 
-QImage Chart::Render() const
+QImage Chart::Render(Layout *layout) const
 {
     QCustomPlot plot;
     plot.setAutoAddPlottableToLegend(false);
@@ -182,6 +247,8 @@ QImage Chart::Render() const
     plot.setNotAntialiasedElements(QCP::aeAll); // crisp one-pixel lines, as the charts always had
     const QFont base = plot.font();
 
+    // The notice's band below everything, the foot text included.
+    plot.plotLayout()->setMargins(QMargins(0, 0, 0, notice::kBandHeight));
     plot.plotLayout()->insertRow(0);
     plot.plotLayout()->addElement(0, 0, new QCPTextElement(&plot, title_, SizedFont(base, kTitlePoints)));
     if (!foot_.isEmpty()) {
@@ -196,31 +263,31 @@ QImage Chart::Render() const
     }
     plot.xAxis->setLabel(bottomTitle_);
     plot.yAxis->setLabel(leftTitle_);
+    plot.xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new StepDecimalsTicker<QCPAxisTicker>));
     if (leftDecimals_ >= 0) {
         plot.yAxis->setNumberFormat("f");
         plot.yAxis->setNumberPrecision(leftDecimals_);
+    } else {
+        plot.yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new StepDecimalsTicker<QCPAxisTicker>));
     }
 
     Span xSpan, ySpan;
-    bool hasPoints = false;
     for (const Series &s : series_) {
         QCPAbstractPlottable *plottable = nullptr;
         if (s.kind == SeriesKind::Line) {
             auto *graph = plot.addGraph();
-            // Joined in order of x; points of equal x keep the order they were added in.
-            std::vector<std::size_t> order(s.Count());
-            for (std::size_t i = 0; i < order.size(); ++i)
-                order[i] = i;
-            if (!std::is_sorted(s.x.begin(), s.x.end()))
-                std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return s.x[a] < s.x[b]; });
-            QVector<double> keys, values;
-            keys.reserve(qsizetype(order.size()));
-            values.reserve(qsizetype(order.size()));
-            for (std::size_t i : order)
-                keys.append(s.x[i]), values.append(s.y[i]);
+            QVector<double> keys, values, loneKeys, loneValues;
+            LineData(s, keys, values, loneKeys, loneValues);
             graph->setData(keys, values, true);
             graph->setPen(QPen(s.color, 1, s.style == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine));
             plottable = graph;
+            if (!loneKeys.isEmpty()) {
+                auto *lone = plot.addGraph();
+                lone->setData(loneKeys, loneValues, true);
+                lone->setLineStyle(QCPGraph::lsNone);
+                lone->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDot));
+                lone->setPen(QPen(s.color, 1));
+            }
         } else if (s.kind == SeriesKind::VerticalBars) {
             auto *bars = new QCPBars(plot.xAxis, plot.yAxis);
             bars->setData(QVector<double>(s.x.begin(), s.x.end()), QVector<double>(s.y.begin(), s.y.end()));
@@ -228,7 +295,7 @@ QImage Chart::Render() const
             const double width = spacing * kBarShare;
             // Bars stand for classes (UDREI values): one tick per bar, or per multiple of
             // them when there are many.
-            QSharedPointer<QCPAxisTickerFixed> ticker(new QCPAxisTickerFixed);
+            QSharedPointer<StepDecimalsTicker<QCPAxisTickerFixed>> ticker(new StepDecimalsTicker<QCPAxisTickerFixed>);
             ticker->setTickStep(spacing);
             ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
             ticker->setTickCount(std::clamp(int(s.Count()), 1, kMostBarTicks));
@@ -245,7 +312,6 @@ QImage Chart::Render() const
             }
         } else {
             plottable = new CrossPoints(plot.xAxis, plot.yAxis, s);
-            hasPoints = true;
         }
         plottable->setName(s.title);
         if (legend_ && !s.title.isEmpty())
@@ -257,13 +323,11 @@ QImage Chart::Render() const
             ySpan.Take(sy.lo), ySpan.Take(sy.hi);
     }
 
-    // Automatic ranges leave room for the crosses of points at their ends.
-    const double pointMargin = hasPoints ? kPointMargin : 0.0;
-    plot.xAxis->setRange(Widened(xSpan, pointMargin));
+    plot.xAxis->setRange(Widened(xSpan, kRangeMargin));
     if (leftLimits_)
         plot.yAxis->setRange(leftLimits_->first, leftLimits_->second);
     else
-        plot.yAxis->setRange(Widened(ySpan, pointMargin));
+        plot.yAxis->setRange(Widened(ySpan, kRangeMargin));
     plot.legend->setVisible(legend_ && plot.legend->itemCount() > 0);
     plot.legend->setFont(SizedFont(base, kLabelPoints));
 
@@ -272,6 +336,13 @@ QImage Chart::Render() const
     QCPPainter painter(&image);
     plot.toPainter(&painter, kWidth, kHeight);
     painter.end();
+    if (layout) {
+        layout->plotArea = plot.axisRect()->rect();
+        layout->bottomMin = plot.xAxis->range().lower, layout->bottomMax = plot.xAxis->range().upper;
+        layout->leftMin = plot.yAxis->range().lower, layout->leftMax = plot.yAxis->range().upper;
+        layout->bottomLabels = plot.xAxis->tickVectorLabels();
+        layout->leftLabels = plot.yAxis->tickVectorLabels();
+    }
     return image;
 }
 

@@ -3,11 +3,14 @@
 // pixels with a title line, axis titles, line, vertical-bar and point series, automatic
 // or fixed left-axis limits, an optional legend and a foot text. The caller fills it and
 // saves it; nothing is ever shown and no event loop runs. Drawing needs a QApplication
-// (the offscreen platform will do).
+// (the offscreen platform will do). The bottom rows of the image stay white for the
+// notice that the main program writes there (GraphNotice.h).
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <optional>
@@ -31,6 +34,9 @@ struct Series {
     std::vector<double> x, y;
     // Points only: the colours of the points given one; the others take the series colour.
     std::vector<QRgb> pointColors;
+    // Line only: neighbouring points (in order of x) further apart in x than this are not
+    // joined, so that a silence in the data shows as a gap; 0 joins them all.
+    double breakBeyond = 0;
 
     void Add(double px, double py)
     {
@@ -52,6 +58,14 @@ struct Series {
     std::size_t Count() const { return x.size(); }
 };
 
+// Where a drawing put the plot: the area inside the frame, the axis ranges and the tick
+// labels, in the order drawn.
+struct Layout {
+    QRect plotArea;
+    double bottomMin = 0, bottomMax = 0, leftMin = 0, leftMax = 0;
+    QStringList bottomLabels, leftLabels;
+};
+
 class Chart {
 public:
     static constexpr int kWidth = 875;
@@ -63,9 +77,11 @@ public:
     void SetTitle(const QString &title) { title_ = title; }
     void SetBottomAxisTitle(const QString &title) { bottomTitle_ = title; }
     void SetLeftAxisTitle(const QString &title) { leftTitle_ = title; }
-    // Fixed left-axis limits; without them the axis spans the values drawn.
+    // Fixed left-axis limits; without them the axis spans the values drawn and a small
+    // margin, so that nothing is drawn on the frame.
     void SetLeftAxisLimits(double minimum, double maximum) { leftLimits_ = {minimum, maximum}; }
-    // Left-axis labels with a fixed number of decimals; automatic without.
+    // Left-axis labels with a fixed number of decimals; without, the labels of both axes
+    // have as many decimals as their tick step needs.
     void SetLeftAxisDecimals(int decimals) { leftDecimals_ = decimals; }
     void SetLegendVisible(bool visible) { legend_ = visible; }
     // A line of text below the chart.
@@ -82,8 +98,9 @@ public:
     bool LegendVisible() const { return legend_; }
     const QString &FootText() const { return foot_; }
 
-    // Draws the chart on a white image of 875 x 647 pixels.
-    QImage Render() const;
+    // Draws the chart on a white image of 875 x 647 pixels; layout, when given, receives
+    // where the plot went.
+    QImage Render(Layout *layout = nullptr) const;
     // Draws the chart and writes it as a 24-bit BMP file, replacing any file of that name
     // only once the new one is complete. Throws std::runtime_error on failure.
     void SaveBmp(const QString &fileName) const;

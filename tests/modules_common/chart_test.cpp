@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -136,4 +137,145 @@ TEST(Chart, SavingIntoAMissingFolderThrows)
     QTemporaryDir dir;
     Chart chart;
     EXPECT_THROW(chart.SaveBmp(dir.filePath("missing/chart.bmp")), std::runtime_error);
+}
+
+TEST(Chart, TickLabelsHaveTheDecimalsTheirStepNeeds)
+{
+    const struct {
+        const char *name;
+        SeriesKind kind;
+        double from, to;
+        int decimals; // of every label on the bottom axis
+    } cases[] = {
+        {"ten minutes of day-of-year time", SeriesKind::Line, 123.0, 123.0 + 10 / 1440.0, 3},
+        {"two minutes", SeriesKind::Line, 123.0, 123.0 + 2 / 1440.0, 5},
+        {"five hours", SeriesKind::Line, 100.125, 100.333, 2},
+        {"a day of update intervals in seconds", SeriesKind::Line, 0, 86400, 0},
+        {"UDREI classes", SeriesKind::VerticalBars, 0, 15, 0},
+    };
+    for (const auto &c : cases) {
+        Chart chart;
+        auto &s = chart.AddSeries(c.kind, Qt::red);
+        for (int i = 0; i <= 15; ++i)
+            s.Add(c.from + (c.to - c.from) * i / 15, i);
+        qv::chart::Layout layout;
+        chart.Render(&layout);
+        const QStringList &labels = layout.bottomLabels;
+        ASSERT_GE(labels.size(), 3) << c.name;
+        EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size())
+            << c.name << ": " << labels.join(' ').toStdString();
+        for (const QString &label : labels) {
+            const qsizetype point = label.indexOf('.');
+            EXPECT_EQ(point < 0 ? 0 : label.size() - point - 1, c.decimals) << c.name << ": " << label.toStdString();
+        }
+    }
+    // A fixed number of decimals on the left axis stays as asked.
+    Chart clock;
+    clock.SetLeftAxisDecimals(1);
+    clock.SetLeftAxisLimits(-3, 2);
+    clock.AddSeries(SeriesKind::Line, Qt::red).Add(0, 0);
+    qv::chart::Layout layout;
+    clock.Render(&layout);
+    ASSERT_FALSE(layout.leftLabels.isEmpty());
+    for (const QString &label : layout.leftLabels)
+        EXPECT_TRUE(label.endsWith(".0") || label.endsWith(".5")) << label.toStdString();
+}
+
+TEST(Chart, AutomaticRangesKeepEverySeriesOffTheFrame)
+{
+    // Intervals of 0 to 6 s and their limit line at 6 s, as the refresh charts draw them:
+    // neither the limit nor the lowest intervals may lie on the frame. Bars likewise.
+    Chart intervals;
+    auto &red = intervals.AddSeries(SeriesKind::Line, Qt::red);
+    for (int i = 0; i < 200; ++i)
+        red.Add(100 + i / 1440.0, i % 7 == 0 ? 0 : 6);
+    auto &limit = intervals.AddSeries(SeriesKind::Line, Qt::blue);
+    limit.Add(100, 6);
+    limit.Add(100 + 199 / 1440.0, 6);
+    Chart bars;
+    auto &b = bars.AddSeries(SeriesKind::VerticalBars, Qt::red);
+    for (int v = 0; v < 16; ++v)
+        b.Add(v, v * 10);
+    for (Chart *chart : {&intervals, &bars}) {
+        qv::chart::Layout layout;
+        const QImage image = chart->Render(&layout);
+        const QRect area = layout.plotArea;
+        EXPECT_LT(layout.leftMin, 0.0);
+        EXPECT_GT(layout.leftMax, chart == &bars ? 150.0 : 6.0);
+        // The frame's rows and the rows just inside it hold none of the series' colours.
+        for (int y : {area.top() - 1, area.top(), area.top() + 1, area.bottom() - 1, area.bottom(), area.bottom() + 1})
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb p = image.pixel(x, y) & 0xFFFFFF;
+                ASSERT_TRUE(p != 0xFF0000 && p != 0x0000FF) << "row " << y << ", column " << x;
+            }
+    }
+    // Fixed limits are kept as they are.
+    Chart fixed;
+    fixed.SetLeftAxisLimits(0, 4);
+    fixed.AddSeries(SeriesKind::Line, Qt::red).Add(1, 1);
+    qv::chart::Layout layout;
+    fixed.Render(&layout);
+    EXPECT_EQ(layout.leftMin, 0);
+    EXPECT_EQ(layout.leftMax, 4);
+}
+
+TEST(Chart, LineBreaksWhereNeighboursLieFurtherApartThanItsBreak)
+{
+    // A day of day-of-year time without the hour from 10:00 to 11:00, once a second (so
+    // many points that several share a pixel column) and once a minute; joined across the
+    // hour only without a break.
+    const double day = 123, fiveMinutes = 5 / 1440.0;
+    const struct {
+        const char *name;
+        int step; // seconds between points
+        double breakBeyond;
+        bool drawnAcross;
+    } cases[] = {
+        {"a point a second, broken", 1, fiveMinutes, false},
+        {"a point a minute, broken", 60, fiveMinutes, false},
+        {"a point a minute, joined", 60, 0, true},
+    };
+    for (const auto &c : cases) {
+        Chart chart;
+        chart.SetLeftAxisLimits(-2, 2);
+        auto &s = chart.AddSeries(SeriesKind::Line, Qt::red);
+        s.breakBeyond = c.breakBeyond;
+        for (int t = 0; t < 86400; t += c.step)
+            if (t < 10 * 3600 || t >= 11 * 3600)
+                s.Add(day + t / 86400.0, (t / 60) % 2);
+        qv::chart::Layout layout;
+        const QImage image = chart.Render(&layout);
+        auto column = [&](double x) {
+            return layout.plotArea.left() +
+                   (x - layout.bottomMin) / (layout.bottomMax - layout.bottomMin) * layout.plotArea.width();
+        };
+        int redColumns = 0;
+        const int from = int(column(day + 10 / 24.0)) + 2, to = int(column(day + 11 / 24.0)) - 2;
+        for (int x = from; x <= to; ++x)
+            for (int y = layout.plotArea.top(); y <= layout.plotArea.bottom(); ++y)
+                if ((image.pixel(x, y) & 0xFFFFFF) == 0xFF0000) {
+                    ++redColumns;
+                    break;
+                }
+        EXPECT_EQ(redColumns, c.drawnAcross ? to - from + 1 : 0) << c.name;
+        EXPECT_GT(CountPixels(image, qRgb(255, 0, 0)), 1000) << c.name << ": the rest is drawn";
+    }
+
+    // A point left alone between two breaks is still drawn.
+    Chart lone;
+    lone.SetLeftAxisLimits(0, 2);
+    auto &s = lone.AddSeries(SeriesKind::Line, Qt::red);
+    s.breakBeyond = fiveMinutes;
+    s.Add(day, 0.5);
+    s.Add(day + fiveMinutes / 2, 0.5);
+    s.Add(day + 0.5, 1.5);
+    s.Add(day + 1, 0.5);
+    qv::chart::Layout layout;
+    const QImage image = lone.Render(&layout);
+    int redAbove = 0; // the middle point's pixel, the only red above the value 1
+    for (int y = layout.plotArea.top(); y < layout.plotArea.center().y(); ++y)
+        for (int x = layout.plotArea.left(); x <= layout.plotArea.right(); ++x)
+            redAbove += (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+    EXPECT_GE(redAbove, 1);
+    EXPECT_LE(redAbove, 4);
 }

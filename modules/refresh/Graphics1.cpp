@@ -29,8 +29,9 @@ void PlotIntervals(const MessageRecords &records, const IntervalSeries &series, 
     chart::Series &intervals = chart.AddSeries(chart::SeriesKind::Line, Qt::red);
     chart::Series &limits = chart.AddSeries(chart::SeriesKind::Line, Qt::blue, chart::LineStyle::Dotted);
 
-    // A silence of the analysed messages well beyond their limit is a gap in the messages:
-    // the interval measured across it is still drawn, from its point on.
+    // A silence of the analysed messages well beyond their limit is a gap in the messages
+    // and is not bridged; the interval measured across it still shows, as the line from
+    // its point to the next one.
     const double limitDays = (limit == FastCorrectionLimitMarker ? 0 : limit) / 86400.0;
     intervals.breakBeyond = std::max(modules::kChartLineBreak, 2 * limitDays);
 

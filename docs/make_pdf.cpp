@@ -4,6 +4,8 @@
 // but the first starts a page.
 //
 // usage: qv_make_pdf <document.md> <picture folder> <title> <out.pdf>
+#include "docs/BuildTool.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -86,11 +88,8 @@ void BreakPagesAtChapters(QTextDocument &doc)
 
 int main(int argc, char **argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: qv_make_pdf <document.md> <picture folder> <title> <out.pdf>\n");
+    if (!StartBuildTool(argc, 4, "qv_make_pdf <document.md> <picture folder> <title> <out.pdf>"))
         return 2;
-    }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QFile source(QString::fromLocal8Bit(argv[1]));
     if (!source.open(QIODevice::ReadOnly)) {

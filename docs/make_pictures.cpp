@@ -5,6 +5,7 @@
 // The hours are fixed, so the pictures do not depend on the day of the build.
 //
 // usage: qv_make_doc_pictures <folder of the built programs> <folder for the pictures>
+#include "docs/BuildTool.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/UserInterface.h"
 #include "shell/QVMainForm.h"
@@ -111,12 +112,8 @@ void SavePictures(const QString &programs, const QString &out)
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: qv_make_doc_pictures <folder of the built programs> <folder for the pictures>\n");
+    if (!StartBuildTool(argc, 2, "qv_make_doc_pictures <folder of the built programs> <folder for the pictures>"))
         return 2;
-    }
-    // Drawn off-screen: the build never needs a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     qv::GuardedApplication qtApplication(argc, argv);
     const QString programs = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     const QString out = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Quorvel needs to build, test and run; does nothing when all are present.
+# Installs the Debian 12 packages Quorvel needs to build and run; with --tests also those of
+# the test suite and the benchmarks. Does nothing when all are present.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config git
       qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libqt6svg6 qt6-qpa-plugins
       libqcustomplot-dev libjpeg62-turbo-dev
-      libgtest-dev libgmock-dev googletest libbenchmark-dev
       libgl1-mesa-dev fonts-dejavu-core xdg-utils)
+if [ "${1:-}" = --tests ]; then
+  # pdftotext and pdfinfo check the documents the build writes.
+  pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev poppler-utils)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, lays out the working folder and starts Quorvel in it.
+# Installs what is missing, builds the program and its working folder (not the tests) with
+# $QV_JOBS parallel jobs (default: the number of cores) and starts Quorvel in it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/build.sh"

@@ -2,7 +2,8 @@
 # The dependency script with stand-ins for id, dpkg-query, apt-get and sudo: nothing is
 # installed when all is there; otherwise apt-get update and install of just the missing
 # packages, non-interactive, directly as root and through sudo (which resets the
-# environment, as it does by default) otherwise.
+# environment, as it does by default) otherwise. The packages of the tests are installed only
+# when asked for with --tests.
 set -u
 script=${1:?path of install-deps.sh}
 scratch=$(mktemp -d)
@@ -14,7 +15,8 @@ check() { # check <what> <condition...>
   if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
 }
 
-# run_case <uid> <missing packages> <with sudo: yes|no>; leaves the calls in $scratch/log
+# run_case <uid> <missing packages> <with sudo: yes|no> [script arguments...]; leaves the
+# calls in $scratch/log
 run_case() {
   local bin=$scratch/bin
   rm -rf "$bin" "$scratch/log"; mkdir -p "$bin"; : >"$scratch/log"
@@ -40,7 +42,7 @@ exec env -i PATH="\$PATH" "\$@"
 STUB
   fi
   chmod +x "$bin"/*
-  env -i PATH="$bin" bash "$script" >"$scratch/out" 2>&1
+  env -i PATH="$bin" bash "$script" "${@:4}" >"$scratch/out" 2>&1
 }
 
 run_case 1000 "" yes
@@ -60,5 +62,15 @@ check "user: apt-get run through sudo, non-interactive" \
 apt-get update frontend=noninteractive
 sudo
 apt-get install -y --no-install-recommends git frontend=noninteractive" ]
+
+run_case 0 "libgtest-dev poppler-utils" no
+check "test packages missing, run command: exits 0" [ $? -eq 0 ]
+check "test packages missing, run command: installs nothing" [ ! -s "$scratch/log" ]
+
+run_case 0 "cmake libgtest-dev poppler-utils" no --tests
+check "test packages missing, test command: exits 0" [ $? -eq 0 ]
+check "test packages missing, test command: installs them with the others" \
+  [ "$(cat "$scratch/log")" = "apt-get update frontend=noninteractive
+apt-get install -y --no-install-recommends cmake libgtest-dev poppler-utils frontend=noninteractive" ]
 
 [ $failures -eq 0 ] || { cat "$scratch/out"; exit 1; }

@@ -33,7 +33,7 @@ public:
     void HideViewerMenus() override { m_.HideViewerMenus(); }
     void SetErrorFlag(bool value) override { m_.SetErrorFlag(value); }
     bool ValidatePeriod() override { return m_.ValidatePeriod(); }
-    void DeleteImages(const QString &pattern) override { m_.DeleteImages(pattern); }
+    void DeleteImages(const QString &pattern, const QStringList &spared) override { m_.DeleteImages(pattern, spared); }
     void WriteDownloadConfig() override { m_.WriteDownloadConfig(); }
     void RunDownload() override { m_.RunDownload(); }
     bool DownloadFailed() override { return m_.DownloadFailed(); }
@@ -76,10 +76,11 @@ public:
         m_.ShowFirstGraph(fileName, caption);
     }
     void DeleteImageFile(const QString &fileName) override { QFile::remove(ImagePath(fileName)); }
-    void DeleteConvertedImages(const QString &pattern) override
+    void ReportNoResults() override { m_.ReportNoResults(); }
+    void DeleteConvertedImages(const QString &pattern, const QStringList &spared) override
     {
         // A PNG the converter could not copy stays: it is the only form of that graph.
-        for (const QString &path : ImageFolderEntries(pattern))
+        for (const QString &path : ImageFolderEntries(pattern, spared))
             if (QFileInfo::exists(path + QStringLiteral(".bmp")))
                 QFile::remove(path);
     }

@@ -115,7 +115,7 @@ public:
     virtual QWidget *DialogOwner() = 0;
     // Shows a dialog modally; returns its modal result.
     virtual int ShowModal(qv::Form &dialog) = 0;
-    // The period line of process.lst, from the period fields as they stand.
+    // The period line of process.lst: the period the run analyses, taken once per run.
     virtual QString ProcessPeriodLine() = 0;
     // Writes the lines to folder/process.lst through the run's hidden list; throws when
     // the file cannot be written.

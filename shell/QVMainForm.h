@@ -228,6 +228,10 @@ private:
     void BindAnalysisRuns();
     // Enables the period fields of the mode whose radio button is checked.
     void EnablePeriodFields(bool nh, bool fromTo);
+    // frmwrk.cnf in the folder the program started in.
+    QString SettingsPath() const;
+
+    QString startFolder_;
 };
 
 extern TMainFrm *MainFrm;

@@ -4,6 +4,7 @@
 #include "tests/launchers/RunFixture.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -113,6 +114,33 @@ TEST_F(FastCorrectionRun, LastModesHandTheModuleThePeriodThatWasDownloaded)
         EXPECT_EQ(FileBytes("seen.lst"), PeriodOfDownload(listed));
         EXPECT_EQ(FileBytes("process.lst"), PeriodOfDownload(listed));
     }
+}
+
+TEST_F(FastCorrectionRun, ClosingTheWindowWhileTheConverterRunsSavesTheSelectionInTheWorkingFolder)
+{
+    Module("FCDF", {"120"});
+    // A converter that runs until the window has been closed (or gives up after ten seconds).
+    const QString closed = QDir::current().filePath("window-closed");
+    StandIn("img/Pixmorph", "i=0\nwhile [ ! -e '" + closed.toLocal8Bit() +
+                                "' ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\necho converter done\n");
+    // The user closes the main window while the converter's folder is the current one.
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!QDir::currentPath().endsWith("/img"))
+            return;
+        closer.stop();
+        MainFrm->close();
+        QFile(closed).open(QIODevice::WriteOnly);
+    });
+    closer.start();
+    MainFrm->BtnFCDF->click();
+
+    EXPECT_TRUE(QFile::exists(closed)) << "the window was not closed while the converter ran";
+    EXPECT_TRUE(Status().contains("converter done"));
+    EXPECT_FALSE(QFile::exists("img/frmwrk.cnf"));
+    // Mode 3 and the From and To day, year and hour.
+    EXPECT_EQ(FileBytes("frmwrk.cnf"), "3\r\n45\r\n2006\r\n0\r\n46\r\n2006\r\n23\r\n");
 }
 
 TEST_F(FastCorrectionRun, TimeOutRunCaptionEndsWithThePrnShown)

@@ -304,6 +304,11 @@ TEST_F(ConfigFiles, WhatIsWrittenIsReadBackAsTypedUpToTwentyFiveCharacters) {
     EXPECT_EQ(map.altitude, "") << "the map's fixed height is no dialog field";
 }
 
+// The five text fields in the dialog's order: latitude, longitude, altitude, mask, time step.
+QStringList TextFields(const ModuleOptions &o) {
+    return {o.latitude, o.longitude, o.altitude, o.maskAngle, o.timeStep};
+}
+
 // A protection-level file written while neither approach radio was checked has no mode
 // line; each field must still get its own key's value, not the line below it.
 TEST_F(ConfigFiles, FileWithoutModeLineGivesEveryFieldItsOwnValueAndNoApproach) {
@@ -313,11 +318,7 @@ TEST_F(ConfigFiles, FileWithoutModeLineGivesEveryFieldItsOwnValueAndNoApproach) 
         ModuleOptions read;
         read.pa = true; // a radio the file cannot set stays as it was
         ReadModuleConfig(config, "f.cfg", read);
-        EXPECT_EQ(read.latitude, "41.3879");
-        EXPECT_EQ(read.longitude, "2.1699");
-        EXPECT_EQ(read.altitude, "12.5");
-        EXPECT_EQ(read.maskAngle, "5");
-        EXPECT_EQ(read.timeStep, "30");
+        EXPECT_EQ(TextFields(read), TextFields(Position()));
         EXPECT_TRUE(read.pa);
         EXPECT_FALSE(read.npa);
     }
@@ -349,11 +350,7 @@ TEST_F(ConfigFiles, HandWrittenModeLineKeepsEveryFieldOnItsOwnLine) {
             WriteLines("f.cfg", file);
             ModuleOptions read;
             ReadModuleConfig(config, "f.cfg", read);
-            EXPECT_EQ(read.latitude, "41.3879");
-            EXPECT_EQ(read.longitude, "2.1699");
-            EXPECT_EQ(read.altitude, "12.5");
-            EXPECT_EQ(read.maskAngle, "5");
-            EXPECT_EQ(read.timeStep, "30");
+            EXPECT_EQ(TextFields(read), TextFields(Position()));
             EXPECT_EQ(read.pa, c.pa);
             EXPECT_EQ(read.npa, c.npa);
         }

@@ -62,9 +62,7 @@ TEST_F(FixedGraphRun, RefreshRunOnTheSampleBroadcastShowsTheFirstGraphItDrew)
 TEST_F(FixedGraphRun, RefreshRunShowsTheFirstGraphDrawnInTheOrderOfTheViewMenu)
 {
     DownloadSucceeds();
-    QImage graph(875, 647, QImage::Format_RGB32);
-    graph.fill(Qt::white);
-    qv::SaveBitmapFile(graph, "module_graph.bmp");
+    WriteModuleGraph({875, 647});
     struct Case {
         const char *name;
         QStringList drawn; // the kinds of QV_MT_Refresh_<kind>.bmp the module draws

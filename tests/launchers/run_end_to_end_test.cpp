@@ -1,7 +1,6 @@
 // Whole analysis runs of the program as a user starts them: the main window and the viewer
 // in a working folder of their own, the download stand-in serving a sample broadcast and
 // the real analysis modules, and small stand-in programs for the failures.
-#include "platform/image/Bitmap.h"
 #include "tests/launchers/RunFixture.h"
 
 #include <QRegularExpression>
@@ -131,9 +130,7 @@ TEST_F(AnalysisRunEndToEnd, PerSatelliteRunThatDrawsNoGraphSaysSoAndShowsNone)
 TEST_F(AnalysisRunEndToEnd, ViewerLeftOpenNeverShowsAnEarlierAnalysisGraphAsTheNewRunsOwn)
 {
     DownloadSucceeds();
-    QImage graph(875, 647, QImage::Format_RGB32);
-    graph.fill(Qt::white);
-    qv::SaveBitmapFile(graph, "module_graph.bmp");
+    WriteModuleGraph({875, 647});
     struct Case {
         const char *name;
         qv::SpeedButton *TMainFrm::*button;

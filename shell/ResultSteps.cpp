@@ -145,8 +145,10 @@ void TMainFrm::ReportNoResults()
 {
     // The viewer may be open under this run's View menu: the graph of the analysis shown
     // before must not pass for one of this run.
-    FrmViewer->Img->Picture().Assign(QImage());
-    FrmViewer->Img->PictureChanged();
+    if (FrmViewer) {
+        FrmViewer->Img->Picture().Assign(QImage());
+        FrmViewer->Img->PictureChanged();
+    }
     Status->Lines().Add(QString());
     Status->Lines().Add(QStringLiteral("------- ERROR IN PROCESSING MESSAGES. NO RESULTS ARE PLOTTED --------"));
     Status->Lines().Add(QString());

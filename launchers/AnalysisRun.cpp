@@ -97,20 +97,26 @@ void ListGraphs(const RunRow &row, RunServices &s)
 struct FirstGraph {
     QString fileName;
     QString caption;
+    QStringList ticks;
 };
 
-// The first graph: a fixed one, or the lowest satellite 1 to 138 whose graph exists.
+// The first graph: a fixed one, the first existing of the choices, or the lowest satellite
+// 1 to 138 whose graph exists.
 std::optional<FirstGraph> FindFirstGraph(const RunRow &row, RunServices &s)
 {
     if (!row.firstGraph.isEmpty())
-        return FirstGraph{row.firstGraph, row.caption};
+        return FirstGraph{row.firstGraph, row.caption, row.tickItems};
+    for (const GraphChoice &choice : row.firstGraphChoices)
+        if (s.GraphExists(choice.fileName))
+            return FirstGraph{choice.fileName, choice.caption, {choice.item}};
     if (row.allPrn)
-        return FirstGraph{row.allPrn->fileName, row.caption};
+        return FirstGraph{row.allPrn->fileName, row.caption, row.tickItems};
     if (row.prnGraphs) {
         for (int prn = 1; prn <= 138; ++prn) {
             const QString name = row.prnGraphs->prefix + PrnText(prn) + row.prnGraphs->suffix;
             if (s.GraphExists(name))
-                return FirstGraph{name, row.captionAddsPrn ? row.caption + PrnText(prn) : row.caption};
+                return FirstGraph{name, row.captionAddsPrn ? row.caption + PrnText(prn) : row.caption,
+                                  row.tickItems};
         }
     }
     return std::nullopt;
@@ -201,7 +207,7 @@ void ExecuteRun(const RunRow &row, RunServices &s)
     // Step 5: the graphs of the previous run of this analysis.
     Step(row.guardedDelete, [&] {
         for (const QString &pattern : row.deletePatterns)
-            s.DeleteImages(pattern);
+            s.DeleteImages(pattern, row.sparedPatterns);
         for (const QString &file : row.deleteFiles)
             s.DeleteImageFile(file);
         if (row.guardedDelete && row.converts)
@@ -265,16 +271,19 @@ void ExecuteRun(const RunRow &row, RunServices &s)
     if (row.showResults) {
         row.showResults(c);
     } else {
-        if (auto first = FindFirstGraph(row, s))
+        const std::optional<FirstGraph> first = FindFirstGraph(row, s);
+        if (first)
             s.ShowFirstGraph(first->fileName, first->caption);
-        for (const QString &item : row.tickItems)
+        else
+            s.ReportNoResults();
+        for (const QString &item : first ? first->ticks : row.tickItems)
             s.SetItemChecked(item, true);
     }
 
     // Step 16: the converted PNGs, and files left by the module.
     Step(true, [&] {
         for (const QString &pattern : row.pngPatterns)
-            s.DeleteConvertedImages(pattern);
+            s.DeleteConvertedImages(pattern, row.sparedPatterns);
     });
     Step(true, [&] {
         for (const QString &file : row.deleteFilesAtEnd)

@@ -23,8 +23,9 @@
 //      processList.receiverCheck returning false the run ends with the cancel lines.
 //   4  writeConfig (into context.workingFolder), then that folder is made current again.
 //      Every end of a run that had a dialog leaves the remembered folder current.
-//   5  deletePatterns (DeleteImages) and deleteFiles (by name), guarded or not; converting
-//      runs pump once at the end of a guarded block. Then afterDelete.
+//   5  deletePatterns (DeleteImages, sparing sparedPatterns) and deleteFiles (by name),
+//      guarded or not; converting runs pump once at the end of a guarded block. Then
+//      afterDelete.
 //   6  WriteDownloadConfig, RunDownload (when download).
 //   7  DownloadFailed ends the run. errorTestAfterDownload: ErrorFound also ends it here.
 //      processList at AfterDownload: the file goes to the current folder of the moment.
@@ -36,9 +37,11 @@
 //  12  ShowViewMenu(viewMenu, graphBox), the per-satellite items reset.
 //  13  fixedGraphs stamped; the per-satellite listing. setUpViewer replaces 12 and 13.
 //  14  FreePleaseWait, then untickAfterWait.
-//  15  ShowFirstGraph(first graph, caption), tickItems. showResults replaces 15.
-//  16  converting runs: DeleteConvertedImages(pngPatterns), guarded (a PNG goes only when
-//      its BMP copy exists); deleteFilesAtEnd by name, guarded.
+//  15  ShowFirstGraph(first graph, caption), tickItems; the first of firstGraphChoices that
+//      exists, with its caption and its item ticked; ReportNoResults when a run finds no
+//      graph to show. showResults replaces 15.
+//  16  converting runs: DeleteConvertedImages(pngPatterns, sparedPatterns), guarded (a PNG
+//      goes only when its BMP copy exists); deleteFilesAtEnd by name, guarded.
 //  17  "", "-------ANALYSIS COMPLETED ------", "". dialog.deleteAtEnd deletes the dialog.
 #include <QMargins>
 #include <QSize>
@@ -71,12 +74,13 @@ public:
     virtual void HideViewerMenus() = 0;
     virtual void SetErrorFlag(bool value) = 0;
     virtual bool ValidatePeriod() = 0;
-    virtual void DeleteImages(const QString &pattern) = 0;
+    // Deletes the entries of img matching the pattern, except those matching one of spared.
+    virtual void DeleteImages(const QString &pattern, const QStringList &spared) = 0;
     // Deletes one file of img by its name; a file that cannot go stays.
     virtual void DeleteImageFile(const QString &fileName) = 0;
-    // Deletes the entries of img matching the pattern that have their converted copy
-    // ("<name>.bmp") beside them: an image the converter could not copy is kept.
-    virtual void DeleteConvertedImages(const QString &pattern) = 0;
+    // Deletes the entries of img matching the pattern (and none of spared) that have their
+    // converted copy ("<name>.bmp") beside them: an image the converter could not copy is kept.
+    virtual void DeleteConvertedImages(const QString &pattern, const QStringList &spared) = 0;
     virtual void WriteDownloadConfig() = 0;
     // Runs the download tool with the period argument of the selection.
     virtual void RunDownload() = 0;
@@ -98,6 +102,9 @@ public:
     virtual bool GraphExists(const QString &fileName) = 0;
     virtual void StampNotice(const QString &fileName) = 0;
     virtual void ShowFirstGraph(const QString &fileName, const QString &caption) = 0;
+    // A run that has no graph to show says so in Status, and the viewer lets go of the graph
+    // of the analysis shown before.
+    virtual void ReportNoResults() = 0;
     // Crops the graph through the work images; throws when it cannot.
     virtual void CropGraph(const GraphCrop &crop) = 0;
 
@@ -108,7 +115,7 @@ public:
     virtual QWidget *DialogOwner() = 0;
     // Shows a dialog modally; returns its modal result.
     virtual int ShowModal(qv::Form &dialog) = 0;
-    // The period line of process.lst, from the period fields as they stand.
+    // The period line of process.lst: the period the run analyses, taken once per run.
     virtual QString ProcessPeriodLine() = 0;
     // Writes the lines to folder/process.lst through the run's hidden list; throws when
     // the file cannot be written.
@@ -141,6 +148,13 @@ struct PrnGraphs {
 // A graph of all satellites together with its item (the monitoring run).
 struct AllPrnGraph {
     QString fileName;
+    QString item;
+};
+
+// A graph that a run may show first, the caption it is shown under and its viewer item.
+struct GraphChoice {
+    QString fileName;
+    QString caption;
     QString item;
 };
 
@@ -199,6 +213,7 @@ struct RunRow {
     RunHook writeConfig; // the module configuration file, into context.workingFolder
 
     QStringList deletePatterns; // old graphs, wildcards in img
+    QStringList sparedPatterns; // graphs of another run that deletePatterns and pngPatterns also match
     QStringList deleteFiles;    // old graphs, by name in img
     bool guardedDelete = false; // failures of the deletions are ignored
     RunHook afterDelete;
@@ -221,6 +236,8 @@ struct RunRow {
     QString untickAfterWait;
 
     QString firstGraph;          // shown without a search; else the all-PRN graph or the search
+    // The first of them that exists is shown and its item ticked (in place of tickItems).
+    std::vector<GraphChoice> firstGraphChoices;
     QString caption;             // caption of the first graph
     bool captionAddsPrn = false; // the caption is followed by the PRN of the graph shown
     QStringList tickItems;       // ticked after the first graph

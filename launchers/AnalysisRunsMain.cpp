@@ -8,10 +8,14 @@
 #include "shell/WorkForms.h"
 #include "viewer/FormViewer.h"
 
+#include "platform/core/StrToInt.h"
+
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -33,9 +37,13 @@ public:
     void HideViewerMenus() override { m_.HideViewerMenus(); }
     void SetErrorFlag(bool value) override { m_.SetErrorFlag(value); }
     bool ValidatePeriod() override { return m_.ValidatePeriod(); }
-    void DeleteImages(const QString &pattern) override { m_.DeleteImages(pattern); }
+    void DeleteImages(const QString &pattern, const QStringList &spared) override { m_.DeleteImages(pattern, spared); }
     void WriteDownloadConfig() override { m_.WriteDownloadConfig(); }
-    void RunDownload() override { m_.RunDownload(); }
+    void RunDownload() override
+    {
+        RunStart();
+        m_.RunDownload();
+    }
     bool DownloadFailed() override { return m_.DownloadFailed(); }
     void AddStatus(const QString &line) override { m_.Status->Lines().Add(line); }
     void RunModule(const QString &program, const QStringList &arguments) override
@@ -76,10 +84,11 @@ public:
         m_.ShowFirstGraph(fileName, caption);
     }
     void DeleteImageFile(const QString &fileName) override { QFile::remove(ImagePath(fileName)); }
-    void DeleteConvertedImages(const QString &pattern) override
+    void ReportNoResults() override { m_.ReportNoResults(); }
+    void DeleteConvertedImages(const QString &pattern, const QStringList &spared) override
     {
         // A PNG the converter could not copy stays: it is the only form of that graph.
-        for (const QString &path : ImageFolderEntries(pattern))
+        for (const QString &path : ImageFolderEntries(pattern, spared))
             if (QFileInfo::exists(path + QStringLiteral(".bmp")))
                 QFile::remove(path);
     }
@@ -112,6 +121,14 @@ public:
     int ShowModal(qv::Form &dialog) override { return dialog.ShowModal(); }
     QString ProcessPeriodLine() override
     {
+        // The Last modes analyse the hours the download fetches, not the disabled fields.
+        std::optional<PeriodFields> last;
+        if (m_.Last->Checked())
+            last = LastHoursPeriod(qv::TryStrToInt(m_.Nh->Text()).value_or(0), RunStart());
+        else if (m_.LastDay->Checked())
+            last = LastHoursPeriod(24, RunStart());
+        if (last)
+            return qv::runs::ProcessPeriodLine(*last);
         return qv::runs::ProcessPeriodLine(m_.Y0->Text(), m_.D0->Text(), m_.HH0->Text(), m_.Y1->Text(),
                                            m_.D1->Text(), m_.HH1->Text());
     }
@@ -121,7 +138,18 @@ public:
     }
 
 private:
+    // The moment the run's period is taken: when it first needs it (writing process.lst or
+    // starting the download), and then the same for the rest of the run, so that the file
+    // holds the hours the download covers.
+    const QDateTime &RunStart()
+    {
+        if (!start_.isValid())
+            start_ = QDateTime::currentDateTimeUtc();
+        return start_;
+    }
+
     TMainFrm &m_;
+    QDateTime start_;
 };
 
 } // namespace

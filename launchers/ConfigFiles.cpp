@@ -53,6 +53,22 @@ QString ModuleName(ModuleConfig c) {
     return {};
 }
 
+// Whether a protection-level file has its mode line, told from the file itself rather than
+// from the mode line, which a user may have written in any form: the latitude line stands
+// one line lower with it than without it. A file whose latitude line is in neither place
+// is judged by its length. layout is the writer's layout with the mode line.
+bool HasModeLine(const qv::StringList &file, const QStringList &layout) {
+    const int latitudeLine = int(layout.indexOf(kLatitude));
+    auto isLatitude = [&file](int line) {
+        return line >= 0 && line < file.Count() && file[line].trimmed().startsWith(QStringLiteral("latitude"));
+    };
+    if (isLatitude(latitudeLine))
+        return true;
+    if (isLatitude(latitudeLine - 1))
+        return false;
+    return file.Count() >= layout.size();
+}
+
 } // namespace
 
 QString ConfigFileName(ModuleConfig config) {
@@ -171,7 +187,7 @@ void ReadModuleConfig(ModuleConfig config, const QString &path, ModuleOptions &o
     layoutOptions.pa = true;
     QStringList layout = ConfigFileLines(config, layoutOptions, QString());
     const int modeLine = int(layout.indexOf(kMode + QStringLiteral("PA")));
-    if (HasApproach(config) && modeLine < file.Count() && !file[modeLine].startsWith(kMode.trimmed())) {
+    if (HasApproach(config) && !HasModeLine(file, layout)) {
         layoutOptions.pa = false;
         layout = ConfigFileLines(config, layoutOptions, QString());
     }
@@ -198,10 +214,11 @@ void ReadModuleConfig(ModuleConfig config, const QString &path, ModuleOptions &o
     }
     if (!HasApproach(config) || !layoutOptions.pa)
         return;
-    QString mode;
-    if (!read(modeLine, kMode, mode))
+    if (modeLine >= file.Count())
         return;
-    mode = mode.left(3);
+    // The value after the "=", so that a hand-written "mode=PA" or "mode  = NPA" counts.
+    const QString &line = file[modeLine];
+    const QString mode = line.contains(u'=') ? line.mid(line.indexOf(u'=') + 1).trimmed() : QString();
     options.pa = mode == QStringLiteral("PA");
     options.npa = mode == QStringLiteral("NPA");
 }

@@ -36,10 +36,30 @@ std::vector<RunRow> FixedGraphRunRows()
     refresh.deletePatterns = {"QV_MT_Refresh_*.bmp"};
     refresh.viewMenu = "MnuViews_Refresh";
     refresh.graphBox = {875, 647};
-    for (const char *graph : {"00", "01", "07", "09", "10", "12", "17", "18", "26", "FC", "SC", "UD"})
-        refresh.fixedGraphs << QStringLiteral("QV_MT_Refresh_%1.bmp").arg(QLatin1String(graph));
-    refresh.firstGraph = "QV_MT_Refresh_00.bmp";
-    refresh.caption = "MT0 Refresh Rate";
+    auto refreshGraph = [](const char *kind) { return QStringLiteral("QV_MT_Refresh_%1.bmp").arg(QLatin1String(kind)); };
+    for (const char *kind : {"00", "01", "07", "09", "10", "12", "17", "18", "26", "FC", "SC", "UD"})
+        refresh.fixedGraphs << refreshGraph(kind);
+    // Most GEOs send no type 0: the first graph is the first the module drew, in the order
+    // of the View menu, under the caption its item gives it.
+    const struct {
+        const char *kind, *caption, *item;
+    } shown[] = {
+        {"00", "MT0 Refresh Rate", "MT01"},
+        {"01", "MT1 Refresh Rate", "MT11"},
+        {"07", "MT7 Refresh Rate", "MT71"},
+        {"09", "MT9 Refresh Rate", "MT91"},
+        {"10", "MT10 Refresh Rate", "MT101"},
+        {"12", "MT12 Refresh Rate", "MT121"},
+        {"17", "MT17 Refresh Rate", "MT171"},
+        {"18", "MT18 Refresh Rate", "MT181"},
+        {"26", "MT26 Refresh Rate", "MT261"},
+        {"UD", "UDREI  Refresh Rate", "UDREi1"},
+        {"FC", "Fast Correction  Refresh Rate", "FC1"},
+        {"SC", "Long Term Correction Refresh Rate", "LT1"},
+    };
+    for (const auto &g : shown)
+        refresh.firstGraphChoices.push_back({refreshGraph(g.kind), QLatin1String(g.caption), QLatin1String(g.item)});
+    // Ticked when none of them exists.
     refresh.tickItems = {"MT01"};
     t.push_back(refresh);
 

@@ -41,6 +41,8 @@ std::vector<RunRow> ProtectionLevelRunRows() {
     xpl.handler = "BtnXPLClick";
     xpl.button = "BtnXPL";
     xpl.menuItem = "XPLAnalysis1";
+    // Its patterns also match the availability map's graphs, which are not its own.
+    xpl.sparedPatterns = {"QV_XPL_MAP*"};
     xpl.dialog = OptionDialogOf<TFrmXPLAnalysis>(FrmXPLAnalysis, ModuleConfig::XPL, [](TFrmXPLAnalysis &d) {
         d.SetCaption(QStringLiteral("Protection Level Analysis"));
         ApplySourceRule(d);

@@ -35,7 +35,7 @@ QPixmap Glyph(const QString &name) { return QPixmap(QStringLiteral(":/glyphs/") 
 
 } // namespace
 
-TMainFrm::TMainFrm(QWidget *owner) : qv::Form(owner)
+TMainFrm::TMainFrm(QWidget *owner) : qv::Form(owner), startFolder_(QDir::currentPath())
 {
     setObjectName(QStringLiteral("MainFrm"));
     SetCaption(QStringLiteral("Quorvel v2.0"));
@@ -345,6 +345,10 @@ bool TMainFrm::ValidatePeriod()
     return true;
 }
 
+// The window may close while a run has another folder current (the image folder while the
+// converter runs): the selection belongs to the folder the program started in.
+QString TMainFrm::SettingsPath() const { return startFolder_ + u'/' + kSettingsFile; }
+
 void TMainFrm::SaveSettings()
 {
     try {
@@ -354,7 +358,7 @@ void TMainFrm::SaveSettings()
         for (qv::ComboBox *c : {D0, Y0, HH0, D1, Y1, HH1})
             settings.Add(qv::IntToStr(qv::StrToInt(c->Text())));
         // Written beside and renamed over the old file, so a failed write keeps it whole.
-        settings.SaveToFileAtomic(InCurrentDir(kSettingsFile));
+        settings.SaveToFileAtomic(SettingsPath());
     } catch (const std::exception &) {
         Status->Lines().Add(kCannotWrite);
     }
@@ -364,7 +368,7 @@ void TMainFrm::LoadSettings()
 {
     try {
         qv::StringList settings;
-        settings.LoadFromFile(InCurrentDir(kSettingsFile));
+        settings.LoadFromFile(SettingsPath());
         auto line = [&settings](int i) -> const QString & {
             if (i >= settings.Count())
                 throw std::runtime_error("the settings file ends early");

@@ -155,14 +155,18 @@ public:
     // Resets the viewer before a run shows its results: File menu shown, all View menus
     // hidden and unfitted, scrolled to the origin, 800 x 600 in the normal state.
     void MakeMenuInvisible();
-    // Deletes every entry of img matching the wildcard; entries that cannot go stay.
-    void DeleteImages(const QString &pattern);
+    // Deletes every entry of img matching the wildcard and none of spared; entries that
+    // cannot go stay.
+    void DeleteImages(const QString &pattern, const QStringList &spared = {});
     // Runs img/Pixmorph with img as the current directory; without img nothing runs.
     void ConvertImages();
     // Writes the notice onto the graph img/fileName; any failure leaves the file as it was.
     void StampNotice(const QString &fileName);
     // Loads img/fileName into the viewer, sets its caption and shows it; reports the outcome.
     void ShowFirstGraph(const QString &fileName, const QString &caption);
+    // A run without a graph to show: the viewer lets go of its picture and Status says
+    // that no results are plotted.
+    void ReportNoResults();
     void ClearallPreviousResults1Click(QObject *sender);
     // ---- end of result steps ----
 
@@ -224,6 +228,10 @@ private:
     void BindAnalysisRuns();
     // Enables the period fields of the mode whose radio button is checked.
     void EnablePeriodFields(bool nh, bool fromTo);
+    // frmwrk.cnf in the folder the program started in.
+    QString SettingsPath() const;
+
+    QString startFolder_;
 };
 
 extern TMainFrm *MainFrm;

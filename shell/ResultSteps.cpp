@@ -6,8 +6,11 @@
 #include "shell/WorkForms.h"
 #include "viewer/FormViewer.h"
 
+#include "shell/ThreadConsole.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 
 QString NoticeText()
@@ -53,21 +56,32 @@ void TMainFrm::MakeMenuInvisible()
     v->SetCentered(true);
 }
 
-QStringList ImageFolderEntries(const QString &pattern)
+QStringList ImageFolderEntries(const QString &pattern, const QStringList &spared)
 {
     const QDir folder(QDir::currentPath() + QStringLiteral("/img"));
     QStringList paths;
     for (const QString &name :
          folder.entryList(QStringList{pattern}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        paths << folder.filePath(name);
+        if (spared.isEmpty() || !QDir::match(spared, name))
+            paths << folder.filePath(name);
     return paths;
 }
 
-void TMainFrm::DeleteImages(const QString &pattern)
+QStringList DeleteImageEntries(const QString &pattern, const QStringList &spared)
+{
+    QStringList kept;
+    for (const QString &path : ImageFolderEntries(pattern, spared)) {
+        QFile entry(path);
+        if (!entry.remove())
+            kept << QStringLiteral("img/") + QFileInfo(path).fileName() + QStringLiteral(": ") + entry.errorString();
+    }
+    return kept;
+}
+
+void TMainFrm::DeleteImages(const QString &pattern, const QStringList &spared)
 {
     // An entry that cannot be deleted (a folder, say) stays.
-    for (const QString &path : ImageFolderEntries(pattern))
-        QFile::remove(path);
+    DeleteImageEntries(pattern, spared);
 }
 
 void TMainFrm::ConvertImages()
@@ -124,21 +138,38 @@ void TMainFrm::ShowFirstGraph(const QString &fileName, const QString &caption)
         Status->Lines().Add(QStringLiteral("GRAPHICAL OUTPUT FULLY PRODUCED."));
         Status->Lines().Add(QString());
     } catch (...) {
-        Status->Lines().Add(QString());
-        Status->Lines().Add(QStringLiteral("------- ERROR IN PROCESSING MESSAGES. NO RESULTS ARE PLOTTED --------"));
-        Status->Lines().Add(QString());
+        ReportNoResults();
     }
+}
+
+void TMainFrm::ReportNoResults()
+{
+    // The viewer may be open under this run's View menu: the graph of the analysis shown
+    // before must not pass for one of this run.
+    if (FrmViewer) {
+        FrmViewer->Img->Picture().Assign(QImage());
+        FrmViewer->Img->PictureChanged();
+    }
+    Status->Lines().Add(QString());
+    Status->Lines().Add(QStringLiteral("------- ERROR IN PROCESSING MESSAGES. NO RESULTS ARE PLOTTED --------"));
+    Status->Lines().Add(QString());
 }
 
 void TMainFrm::ClearallPreviousResults1Click(QObject *)
 {
     try {
-        DeleteImages(QStringLiteral("*.bmp"));
-        DeleteImages(QStringLiteral("*.avi"));
+        const QStringList kept = DeleteImageEntries(QStringLiteral("*.bmp")) + DeleteImageEntries(QStringLiteral("*.avi"));
         const QString rule(42, u'-');
         Status->Lines().Add(QString());
         Status->Lines().Add(rule);
-        Status->Lines().Add(QStringLiteral("Cleared all Previous results"));
+        if (kept.isEmpty()) {
+            Status->Lines().Add(QStringLiteral("Cleared all Previous results"));
+        } else {
+            for (const QString &entry : kept)
+                Status->Lines().Add(kErrorMarker + QStringLiteral(" cannot delete ") + entry);
+            Status->Lines().Add(
+                QStringLiteral("Previous results NOT cleared: %1 file(s) of img could not be deleted").arg(kept.size()));
+        }
         Status->Lines().Add(rule);
         Status->Lines().Add(QString());
     } catch (...) {

@@ -12,5 +12,9 @@ inline const QString kDefaultNoticeText = QStringLiteral("Quorvel v2.0 - Copyrig
 QString NoticeText();
 
 // Full paths of the entries of img (below the current directory, taken now) whose names
-// match the wildcard, hidden and system entries included.
-QStringList ImageFolderEntries(const QString &pattern);
+// match the wildcard and none of the wildcards of spared, hidden and system entries included.
+QStringList ImageFolderEntries(const QString &pattern, const QStringList &spared = {});
+
+// Deletes the entries that ImageFolderEntries finds. Returns one text per entry that could
+// not be deleted: "img/<name>: <reason>".
+QStringList DeleteImageEntries(const QString &pattern, const QStringList &spared = {});

@@ -1,7 +1,9 @@
 #include "shell/Settings.h"
 
+#include "platform/core/StringList.h"
+
+#include <QFile>
 #include <QRegularExpression>
-#include <QSettings>
 
 namespace {
 
@@ -14,9 +16,30 @@ bool Matches(const QRegularExpression &form, const QString &text) { return form.
 
 QString InstallationSetting(const QString &key, const QString &fallback, bool (*accept)(const QString &))
 {
-    const QSettings settings(kInstallationSettingsFile, QSettings::IniFormat);
-    const QString value = settings.value(key).toString().trimmed();
-    return accept(value) ? value : fallback;
+    const std::optional<QString> value = SettingsValue(kInstallationSettingsFile, key);
+    return value && accept(*value) ? *value : fallback;
+}
+
+std::optional<QString> SettingsValue(const QString &path, const QString &key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    // Taken literally: a notice may hold commas, semicolons, quotes and backslashes. The
+    // last line of the key counts, as a later line overrides an earlier one.
+    std::optional<QString> value;
+    for (const QString &line : qv::SplitLines(text)) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(u';') || trimmed.startsWith(u'#') || trimmed.startsWith(u'['))
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0 && line.left(equals).trimmed() == key)
+            value = line.mid(equals + 1).trimmed();
+    }
+    return value;
 }
 
 bool IsHostName(const QString &text)

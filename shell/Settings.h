@@ -1,14 +1,21 @@
 #pragma once
 // The installation's settings: an optional INI file in the working folder whose lines such
-// as "MessageServerAddress=192.0.2.10" replace the defaults. Every value that ends up in a
+// as "MessageServerAddress=192.0.2.10" replace the defaults. Each line is read literally:
+// the value is the rest of the line after the first "=", blanks at both ends trimmed. Every value that ends up in a
 // URL or a file that a peer reads must have its whole expected form; anything else gives the
 // default, so a setting can never turn a target into another one.
 #include <QString>
+#include <optional>
 
 inline const QString kInstallationSettingsFile = QStringLiteral("Quorvel.ini");
 
 // The setting key of the installation, trimmed, when accept takes it; otherwise fallback.
 QString InstallationSetting(const QString &key, const QString &fallback, bool (*accept)(const QString &));
+
+// The value of the last "key=value" line of the settings file at path; none when the file
+// cannot be read or has no such line. Section lines ("[General]") and comment lines (first
+// character ";" or "#") are passed over; keys compare exactly, blanks around them aside.
+std::optional<QString> SettingsValue(const QString &path, const QString &key);
 
 // Letters, digits and inner hyphens in dot-separated labels (a dotted IPv4 address is one
 // too): nothing that could end a URL's host and start a path, a port, a query or a user.

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -148,7 +149,18 @@ void ChildProcess::Finish()
     CloseFd(outRead_);
     if (pid_ > 0) {
         int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        pid_t reaped;
+        while ((reaped = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+        }
+        // A child that closed its output and lives on must not hold up the caller (the GUI
+        // thread, whose window would freeze): it is reaped when it ends, on a thread of its own.
+        if (reaped == 0) {
+            const pid_t pid = pid_;
+            std::thread([pid] {
+                int status = 0;
+                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+                }
+            }).detach();
         }
     }
     pid_ = -1;

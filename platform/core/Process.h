@@ -41,8 +41,9 @@ public:
     void ReadPieces(const std::function<void()> &pump,
                     const std::function<void(const QByteArray &)> &onPiece, int pieceSize = 256);
 
-    // Closes our end of the pipe and waits for the child itself to end (not for processes
-    // it left behind). Called after the output has ended; safe to call more than once.
+    // Closes our end of the pipe and reaps the child: at once when it has ended, else on a
+    // thread of its own when it ends, so that a child that closed its output and lives on
+    // never blocks the caller. Called after the output has ended; safe to call more than once.
     void Finish();
 
     pid_t Pid() const { return pid_; }

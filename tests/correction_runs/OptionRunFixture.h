@@ -37,8 +37,8 @@ class OptionRunFixture : public ::testing::Test {
         app_ = std::make_unique<qv::Application>();
         CreateForms(*app_);
         MainFrm->PRNComboBox->SetItemIndex(0);
-        MainFrm->Last->SetChecked(true);
-        MainFrm->Nh->SetText("1");
+        // A period as typed: process.lst holds these fields.
+        MainFrm->Period->SetChecked(true);
         const std::pair<qv::ComboBox *, const char *> period[] = {
             {MainFrm->Y0, "2006"}, {MainFrm->D0, "45"}, {MainFrm->HH0, "00"},
             {MainFrm->Y1, "2006"}, {MainFrm->D1, "46"}, {MainFrm->HH1, "23"},

@@ -157,10 +157,13 @@ TEST_F(CorrectionErrorRuns, MenuItemStartsTheSameRunAndEmptyFieldsAreWrittenAsEm
                                                                          {46, "height = "},
                                                                          {47, "elevationmask = "}})
         EXPECT_EQ(seen[line - 1], text);
-    // The module ran and drew nothing: nothing is listed or shown, and the run completes.
+    // The module ran and drew nothing: nothing is listed or shown, the run says so and
+    // completes.
     EXPECT_EQ(VisibleLeaves(9), QStringList());
     EXPECT_FALSE(FrmViewer->isVisible());
-    EXPECT_EQ(Tail(3), QStringList({"", "-------ANALYSIS COMPLETED ------", ""}));
+    EXPECT_EQ(Tail(6), QStringList({"", "------- ERROR IN PROCESSING MESSAGES. NO RESULTS ARE PLOTTED --------", "",
+                                    "", "-------ANALYSIS COMPLETED ------", ""}))
+        << StatusText().toStdString();
     EXPECT_FALSE(StatusText().contains("GRAPHICAL OUTPUT"));
 }
 

@@ -42,8 +42,8 @@ bool Stamped(const QString &bmp) {
 }
 
 TEST_F(ProtectionLevelRuns, XplRunWritesTheReceiverLineAndShowsItsThreeGraphs) {
-    // The previous run's file, written with NPA, and graphs of an earlier map run, whose
-    // names the protection-level patterns also match.
+    // The previous run's file, written with NPA, and graphs of an earlier map run (one of
+    // them not converted), whose names the protection-level patterns also match.
     qv::runs::ModuleOptions previous;
     previous.latitude = "40.0";
     previous.longitude = "-3.7";
@@ -56,6 +56,7 @@ TEST_F(ProtectionLevelRuns, XplRunWritesTheReceiverLineAndShowsItsThreeGraphs) {
         (qv::runs::ConfigFileLines(qv::runs::ModuleConfig::XPL, previous, "h.test").join("\r\n") + "\r\n")
             .toLatin1());
     WriteFile("img/QV_XPL_MAP_APV1.png.bmp", "map graph");
+    WriteFile("img/QV_XPL_MAP_Vertical_Avg.png", "map graph the converter could not copy");
     Module("QV_XPL", {"QV_XPL_Horizontal.png", "QV_XPL_Vertical.png", "QV_XPL_VH.png"});
     FrmViewer->VerticalProtectionLevel1->SetChecked(true);
 
@@ -87,7 +88,9 @@ TEST_F(ProtectionLevelRuns, XplRunWritesTheReceiverLineAndShowsItsThreeGraphs) {
     EXPECT_TRUE(cfg.contains("\r\n# receiver approach mode. NPA or PA\r\nmode = PA\r\n"))
         << cfg.toStdString();
     EXPECT_EQ(FileBytes("QV_XPL.args"), "\n");
-    EXPECT_FALSE(Exists("img/QV_XPL_MAP_APV1.png.bmp")) << "the map's graph matches the deletion pattern";
+    // The map run's results are not the XPL run's to delete.
+    EXPECT_EQ(FileBytes("img/QV_XPL_MAP_APV1.png.bmp"), "map graph");
+    EXPECT_TRUE(Exists("img/QV_XPL_MAP_Vertical_Avg.png"));
 
     for (const char *graph : {"QV_XPL_Horizontal.png.bmp", "QV_XPL_Vertical.png.bmp", "QV_XPL_VH.png.bmp"}) {
         EXPECT_TRUE(Stamped(graph)) << graph;

@@ -304,6 +304,11 @@ TEST_F(ConfigFiles, WhatIsWrittenIsReadBackAsTypedUpToTwentyFiveCharacters) {
     EXPECT_EQ(map.altitude, "") << "the map's fixed height is no dialog field";
 }
 
+// The five text fields in the dialog's order: latitude, longitude, altitude, mask, time step.
+QStringList TextFields(const ModuleOptions &o) {
+    return {o.latitude, o.longitude, o.altitude, o.maskAngle, o.timeStep};
+}
+
 // A protection-level file written while neither approach radio was checked has no mode
 // line; each field must still get its own key's value, not the line below it.
 TEST_F(ConfigFiles, FileWithoutModeLineGivesEveryFieldItsOwnValueAndNoApproach) {
@@ -313,13 +318,42 @@ TEST_F(ConfigFiles, FileWithoutModeLineGivesEveryFieldItsOwnValueAndNoApproach) 
         ModuleOptions read;
         read.pa = true; // a radio the file cannot set stays as it was
         ReadModuleConfig(config, "f.cfg", read);
-        EXPECT_EQ(read.latitude, "41.3879");
-        EXPECT_EQ(read.longitude, "2.1699");
-        EXPECT_EQ(read.altitude, "12.5");
-        EXPECT_EQ(read.maskAngle, "5");
-        EXPECT_EQ(read.timeStep, "30");
+        EXPECT_EQ(TextFields(read), TextFields(Position()));
         EXPECT_TRUE(read.pa);
         EXPECT_FALSE(read.npa);
+    }
+}
+
+// A user may write the mode line in any spacing: the layout comes from the file, so every
+// field still gets its own key's value, and the approach is the value after the "=".
+TEST_F(ConfigFiles, HandWrittenModeLineKeepsEveryFieldOnItsOwnLine) {
+    const struct {
+        const char *mode; // the mode line as written; null: no mode line
+        bool pa, npa;
+    } cases[] = {
+        {"mode = PA", true, false}, {"mode = NPA", false, true},   {"mode=PA", true, false},
+        {"mode  = NPA", false, true}, {" mode =NPA ", false, true}, {"mode=", false, false},
+        {"mode = pa", false, false},  {"approach", false, false},   {nullptr, false, false},
+    };
+    for (ModuleConfig config : {ModuleConfig::XPL, ModuleConfig::SI}) {
+        ModuleOptions written = Position();
+        written.pa = true;
+        const QStringList standard = ConfigFileLines(config, written, kHost);
+        const int modeLine = int(standard.indexOf("mode = PA"));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(ConfigFileName(config).toStdString() + " " + (c.mode ? c.mode : "no mode line"));
+            QStringList file = standard;
+            if (c.mode)
+                file[modeLine] = c.mode;
+            else
+                file.removeAt(modeLine);
+            WriteLines("f.cfg", file);
+            ModuleOptions read;
+            ReadModuleConfig(config, "f.cfg", read);
+            EXPECT_EQ(TextFields(read), TextFields(Position()));
+            EXPECT_EQ(read.pa, c.pa);
+            EXPECT_EQ(read.npa, c.npa);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // folder of their own, with links to the built download stand-in, the modules of this
 // program and the image converter in img; StandIn replaces any of them, or an outside
 // module, with a small script.
+#include "platform/image/Bitmap.h"
 #include "shell/QVMainForm.h"
 #include "shell/Startup.h"
 #include "tests/launchers/StandIn.h"
@@ -83,6 +84,13 @@ protected:
             if (QFile::exists("img/" + prefix + PrnText(prn) + suffix))
                 found << PrnText(prn);
         return found;
+    }
+    // A white graph of the given size that a stand-in module copies into img.
+    static void WriteModuleGraph(QSize size)
+    {
+        QImage graph(size, QImage::Format_RGB32);
+        graph.fill(Qt::white);
+        qv::SaveBitmapFile(graph, "module_graph.bmp");
     }
     static QByteArray FileBytes(const QString &path)
     {

@@ -3,6 +3,9 @@
 #include "platform/image/Bitmap.h"
 #include "tests/launchers/RunFixture.h"
 
+#include <QFileInfo>
+#include <QTimer>
+
 namespace {
 
 class FastCorrectionRun : public AnalysisRunFixture {
@@ -14,7 +17,8 @@ protected:
         QImage graph(960, 720, QImage::Format_RGB32);
         graph.fill(Qt::white);
         ASSERT_TRUE(graph.save("graph.png"));
-        // Period fields as typed, although the Last mode downloads something else.
+        // A period as typed: process.lst holds these fields.
+        MainFrm->Period->SetChecked(true);
         MainFrm->Y0->SetText("2006");
         MainFrm->D0->SetText("45");
         MainFrm->HH0->SetText("00");
@@ -63,6 +67,80 @@ TEST_F(FastCorrectionRun, DegradationFactorRunListsConvertedGraphsAndKeepsOnlyTh
         for (int y = 695; y < 713 && !notice; ++y)
             notice = copy.pixel(x, y) == qRgb(0, 0, 255);
     EXPECT_TRUE(notice);
+}
+
+// The period line of the hours a download listed: From its first file, To its last
+// ("PRN120_2024_100_05.ems").
+QByteArray PeriodOfDownload(const QStringList &files)
+{
+    auto fields = [](const QString &file) {
+        const QStringList parts = QFileInfo(file).completeBaseName().split('_');
+        return QString("%1 %2 %3").arg(parts[1]).arg(parts[2].toInt()).arg(parts[3]);
+    };
+    return ("process-interval=" + fields(files.first()) + " 00 00 " + fields(files.last()) + " 00 00\r\n").toLatin1();
+}
+
+TEST_F(FastCorrectionRun, LastModesHandTheModuleThePeriodThatWasDownloaded)
+{
+    // The real download stand-in, serving the sample broadcast of the last 26 hours.
+    QFile::remove("Tarsel_download");
+    ASSERT_TRUE(QFile::link(BuiltProgram("Tarsel_download"), "Tarsel_download"));
+    QProcess gen;
+    gen.start(BuiltProgram("QV_broadcast"), {"--prn", "120"});
+    ASSERT_TRUE(gen.waitForFinished(60000));
+    ASSERT_EQ(gen.exitCode(), 0) << gen.readAllStandardError().toStdString();
+    StandIn("QV_FCDF", "cp process.lst seen.lst\ncp downloaded.lst seen-download.lst\n");
+
+    struct Case {
+        const char *name;
+        qv::RadioButton *TMainFrm::*mode;
+        const char *hours;
+        int count;
+    };
+    const Case cases[] = {
+        {"last 3 hours", &TMainFrm::Last, "3", 3},
+        {"last 1 hour", &TMainFrm::Last, "1", 1},
+        {"last day", &TMainFrm::LastDay, "1", 24},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        (MainFrm->*c.mode)->SetChecked(true);
+        MainFrm->Nh->SetText(c.hours);
+        QFile::remove("seen.lst");
+        MainFrm->BtnFCDF->click();
+        const QStringList listed = QString::fromLatin1(FileBytes("seen-download.lst")).split("\r\n", Qt::SkipEmptyParts);
+        ASSERT_EQ(listed.size(), c.count) << StatusText().toStdString();
+        // Not the disabled period fields (2006 45 ... 2006 46 ...), but the hours fetched.
+        EXPECT_EQ(FileBytes("seen.lst"), PeriodOfDownload(listed));
+        EXPECT_EQ(FileBytes("process.lst"), PeriodOfDownload(listed));
+    }
+}
+
+TEST_F(FastCorrectionRun, ClosingTheWindowWhileTheConverterRunsSavesTheSelectionInTheWorkingFolder)
+{
+    Module("FCDF", {"120"});
+    // A converter that runs until the window has been closed (or gives up after ten seconds).
+    const QString closed = QDir::current().filePath("window-closed");
+    StandIn("img/Pixmorph", "i=0\nwhile [ ! -e '" + closed.toLocal8Bit() +
+                                "' ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\necho converter done\n");
+    // The user closes the main window while the converter's folder is the current one.
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!QDir::currentPath().endsWith("/img"))
+            return;
+        closer.stop();
+        MainFrm->close();
+        QFile(closed).open(QIODevice::WriteOnly);
+    });
+    closer.start();
+    MainFrm->BtnFCDF->click();
+
+    EXPECT_TRUE(QFile::exists(closed)) << "the window was not closed while the converter ran";
+    EXPECT_TRUE(Status().contains("converter done"));
+    EXPECT_FALSE(QFile::exists("img/frmwrk.cnf"));
+    // Mode 3 and the From and To day, year and hour.
+    EXPECT_EQ(FileBytes("frmwrk.cnf"), "3\r\n45\r\n2006\r\n0\r\n46\r\n2006\r\n23\r\n");
 }
 
 TEST_F(FastCorrectionRun, TimeOutRunCaptionEndsWithThePrnShown)

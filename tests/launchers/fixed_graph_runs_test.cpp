@@ -20,7 +20,7 @@ bool HasNotice(const QImage &graph, QRect area)
     return false;
 }
 
-TEST_F(FixedGraphRun, RefreshRunShowsTheTypeZeroGraphOrSaysThatItHasNone)
+TEST_F(FixedGraphRun, RefreshRunOnTheSampleBroadcastShowsTheFirstGraphItDrew)
 {
     WriteBroadcast();
     QFile("img/QV_MT_Refresh_99.bmp").open(QIODevice::WriteOnly); // an old file of the pattern
@@ -36,8 +36,8 @@ TEST_F(FixedGraphRun, RefreshRunShowsTheTypeZeroGraphOrSaysThatItHasNone)
     EXPECT_TRUE(FrmViewer->MnuViews_Refresh->Visible());
     EXPECT_EQ(FrmViewer->Img->Width(), 875);
     EXPECT_EQ(FrmViewer->HorzScrollBar.Range(), 875);
-    EXPECT_EQ(FrmViewer->VertScrollBar.Range(), 647);
-    EXPECT_TRUE(FrmViewer->MT01->Checked());
+    // The viewer is shown, so its resize rule may have set the box again: the range follows it.
+    EXPECT_EQ(FrmViewer->VertScrollBar.Range(), FrmViewer->Img->Height());
     EXPECT_FALSE(FrmViewer->MT121->Checked());
 
     // Every graph the module drew carries the notice 25 pixels above the bottom of 647.
@@ -50,17 +50,64 @@ TEST_F(FixedGraphRun, RefreshRunShowsTheTypeZeroGraphOrSaysThatItHasNone)
         EXPECT_TRUE(HasNotice(qv::LoadBitmapFile(file), QRect(30, 622, 300, 18))) << file.toStdString();
     }
     EXPECT_GE(drawn, 8) << "message types of the sample broadcast";
-    if (QFile::exists("img/QV_MT_Refresh_00.bmp")) {
-        EXPECT_EQ(lines.mid(lines.size() - kCompletedWithGraph.size()), kCompletedWithGraph);
-        EXPECT_EQ(FrmViewer->windowTitle(), "MT0 Refresh Rate");
+    // The sample GEO sends no type 0, as most GEOs in service: the first graph it has is
+    // shown, under its own caption.
+    EXPECT_EQ(lines.mid(lines.size() - kCompletedWithGraph.size()), kCompletedWithGraph) << StatusText().toStdString();
+    EXPECT_TRUE(FrmViewer->isVisible());
+    const bool typeZero = QFile::exists("img/QV_MT_Refresh_00.bmp");
+    EXPECT_EQ(FrmViewer->windowTitle(), typeZero ? "MT0 Refresh Rate" : "MT1 Refresh Rate");
+    EXPECT_TRUE((typeZero ? FrmViewer->MT01 : FrmViewer->MT11)->Checked());
+}
+
+TEST_F(FixedGraphRun, RefreshRunShowsTheFirstGraphDrawnInTheOrderOfTheViewMenu)
+{
+    DownloadSucceeds();
+    WriteModuleGraph({875, 647});
+    struct Case {
+        const char *name;
+        QStringList drawn; // the kinds of QV_MT_Refresh_<kind>.bmp the module draws
+        const char *caption;
+        qv::MenuItem *TFrmViewer::*ticked;
+    };
+    const Case cases[] = {
+        {"every type", {"00", "01", "26", "UD", "FC", "SC"}, "MT0 Refresh Rate", &TFrmViewer::MT01},
+        {"no type 0", {"01", "07", "UD"}, "MT1 Refresh Rate", &TFrmViewer::MT11},
+        {"types 12 and 26 only", {"26", "12"}, "MT12 Refresh Rate", &TFrmViewer::MT121},
+        {"UDREI, fast and long-term corrections", {"SC", "FC", "UD"}, "UDREI  Refresh Rate", &TFrmViewer::UDREi1},
+        {"long-term corrections only", {"SC"}, "Long Term Correction Refresh Rate", &TFrmViewer::LT1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray script = "echo QV_MT_Refresh: drawing\n";
+        for (const QString &kind : c.drawn)
+            script += "cp module_graph.bmp img/QV_MT_Refresh_" + kind.toLatin1() + ".bmp\n";
+        StandIn("QV_MT_Refresh", script);
+        MainFrm->Status->Lines().Clear();
+        FrmViewer->hide();
+        FrmViewer->MT171->SetChecked(true);
+        MainFrm->BtnMTRefresh->click();
+
+        const QStringList lines = Status();
+        ASSERT_EQ(lines.mid(lines.size() - kCompletedWithGraph.size()), kCompletedWithGraph) << StatusText().toStdString();
         EXPECT_TRUE(FrmViewer->isVisible());
-    } else {
-        // No type 0 in the broadcast: the other graphs are stamped, nothing is shown.
-        const QStringList tail = {"", "------- ERROR IN PROCESSING MESSAGES. NO RESULTS ARE PLOTTED --------", "",
-                                  "", "-------ANALYSIS COMPLETED ------", ""};
-        EXPECT_EQ(lines.mid(lines.size() - tail.size()), tail);
-        EXPECT_FALSE(FrmViewer->isVisible());
+        EXPECT_EQ(FrmViewer->windowTitle(), c.caption);
+        EXPECT_EQ(FrmViewer->Img->Picture().Image().size(), QSize(875, 647));
+        EXPECT_TRUE((FrmViewer->*c.ticked)->Checked());
+        EXPECT_FALSE(FrmViewer->MT171->Checked());
     }
+
+    // Nothing drawn: the run says so and ticks the type 0 item.
+    StandIn("QV_MT_Refresh", "echo QV_MT_Refresh: nothing to draw\n");
+    MainFrm->Status->Lines().Clear();
+    FrmViewer->hide();
+    FrmViewer->MT171->SetChecked(true);
+    MainFrm->BtnMTRefresh->click();
+    const QStringList tail = {"", "------- ERROR IN PROCESSING MESSAGES. NO RESULTS ARE PLOTTED --------", "",
+                              "", "-------ANALYSIS COMPLETED ------", ""};
+    const QStringList lines = Status();
+    EXPECT_EQ(lines.mid(lines.size() - tail.size()), tail) << StatusText().toStdString();
+    EXPECT_FALSE(FrmViewer->isVisible());
+    EXPECT_TRUE(FrmViewer->MT01->Checked());
 }
 
 // A module graph whose margins are red, with black and green marks in the corners of the

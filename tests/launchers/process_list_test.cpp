@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimeZone>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -34,6 +35,28 @@ TEST(ProcessList, PeriodLineTakesTheFieldsAsTyped)
         const QStringList &f = c.fields;
         EXPECT_EQ(ProcessPeriodLine(f[0], f[1], f[2], f[3], f[4], f[5]), c.line);
     }
+}
+
+TEST(ProcessList, LastHoursAreTheWholeUtcHoursBeforeTheCurrentOne)
+{
+    struct Case {
+        QDateTime now;
+        int hours;
+        const char *line;
+    };
+    const Case cases[] = {
+        {QDateTime(QDate(2024, 4, 9), QTime(5, 59, 59), Qt::UTC), 3, "process-interval=2024 100 02 00 00 2024 100 04 00 00"},
+        {QDateTime(QDate(2024, 4, 9), QTime(5, 0), Qt::UTC), 1, "process-interval=2024 100 04 00 00 2024 100 04 00 00"},
+        // The last day: the 24 hours before the current one, across midnight.
+        {QDateTime(QDate(2024, 4, 9), QTime(5, 30), Qt::UTC), 24, "process-interval=2024 99 05 00 00 2024 100 04 00 00"},
+        // Across the end of a leap year, and days of the year below 100 without zeros.
+        {QDateTime(QDate(2025, 1, 1), QTime(2, 10), Qt::UTC), 3, "process-interval=2024 366 23 00 00 2025 1 01 00 00"},
+        {QDateTime(QDate(2024, 3, 1), QTime(0, 30), Qt::UTC), 2, "process-interval=2024 60 22 00 00 2024 60 23 00 00"},
+        // A clock given in another zone counts in UTC.
+        {QDateTime(QDate(2024, 4, 9), QTime(7, 15), QTimeZone(2 * 3600)), 2, "process-interval=2024 100 03 00 00 2024 100 04 00 00"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ProcessPeriodLine(LastHoursPeriod(c.hours, c.now)), c.line) << c.now.toString(Qt::ISODate).toStdString();
 }
 
 TEST(ProcessList, WritesEveryLineWithCrLfAndLeavesTheListEmpty)

@@ -3,6 +3,9 @@
 // the real analysis modules, and small stand-in programs for the failures.
 #include "tests/launchers/RunFixture.h"
 
+#include <QRegularExpression>
+#include <unistd.h>
+
 namespace {
 
 using AnalysisRunEndToEnd = AnalysisRunFixture;
@@ -89,6 +92,116 @@ TEST_F(AnalysisRunEndToEnd, FailuresStopTheRunWithTheirOwnLines)
         EXPECT_EQ(lines.mid(lines.size() - c.tail.size()), c.tail) << lines.join('\n').toStdString();
         EXPECT_FALSE(FrmViewer->isVisible());
     }
+}
+
+const QStringList kNoResults = {"", "------- ERROR IN PROCESSING MESSAGES. NO RESULTS ARE PLOTTED --------", "",
+                                 "", "-------ANALYSIS COMPLETED ------", ""};
+
+TEST_F(AnalysisRunEndToEnd, PerSatelliteRunThatDrawsNoGraphSaysSoAndShowsNone)
+{
+    DownloadSucceeds();
+    struct Case {
+        qv::SpeedButton *TMainFrm::*button;
+        const char *module;
+        QByteArray drawn; // what the module leaves in img, none of it a graph the run shows
+        qv::MenuItem *TFrmViewer::*view;
+    };
+    const Case cases[] = {
+        {&TMainFrm::BtnUDRE, "QV_UDRE", "touch img/QV_UDRE_PRN005_2.bmp\n", &TFrmViewer::MnuViews_UDRE},
+        {&TMainFrm::BtnLTC, "QV_LTC", "touch img/QV_LTC_PRN140_1.bmp\n", &TFrmViewer::MnuViews_LTC},
+        {&TMainFrm::BtnFCDF, "QV_FCDF", "", &TFrmViewer::MnuViews_FCDF},
+        {&TMainFrm::BtnTIMEOUT, "QV_TIMEOUT", "", &TFrmViewer::MnuViews_TIMEOUT},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.module);
+        StandIn(c.module, "echo " + QByteArray(c.module) + ": no satellite to plot\n" + c.drawn);
+        MainFrm->Status->Lines().Clear();
+        FrmViewer->hide();
+        (MainFrm->*c.button)->click();
+        const QStringList lines = Status();
+        ASSERT_GE(lines.size(), kNoResults.size());
+        EXPECT_EQ(lines.mid(lines.size() - kNoResults.size()), kNoResults) << StatusText().toStdString();
+        EXPECT_FALSE(StatusText().contains("GRAPHICAL OUTPUT"));
+        EXPECT_FALSE(FrmViewer->isVisible());
+        EXPECT_TRUE((FrmViewer->*c.view)->Visible());
+    }
+}
+
+TEST_F(AnalysisRunEndToEnd, ViewerLeftOpenNeverShowsAnEarlierAnalysisGraphAsTheNewRunsOwn)
+{
+    DownloadSucceeds();
+    WriteModuleGraph({875, 647});
+    struct Case {
+        const char *name;
+        qv::SpeedButton *TMainFrm::*button;
+        const char *module;
+        QByteArray drawn;
+        qv::MenuItem *TFrmViewer::*view;
+    };
+    const Case cases[] = {
+        // The first graph the run shows whatever is drawn is missing.
+        {"monitoring status without its all-satellite graph", &TMainFrm::BtnMonitor, "QV_MONITOR",
+         "cp module_graph.bmp img/QV_MONITOR_PRN007.bmp\n", &TFrmViewer::MnuViews_Monitor},
+        // The search for the first satellite graph finds none.
+        {"long-term corrections without a graph", &TMainFrm::BtnLTC, "QV_LTC", "", &TFrmViewer::MnuViews_LTC},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // An earlier analysis left its graph on show.
+        StandIn("QV_UDRE", "cp module_graph.bmp img/QV_UDRE_PRN005_1.bmp\n");
+        MainFrm->BtnUDRE->click();
+        ASSERT_TRUE(FrmViewer->isVisible());
+        ASSERT_FALSE(FrmViewer->Img->Picture().Empty());
+
+        StandIn(c.module, "echo " + QByteArray(c.module) + ": done\n" + c.drawn);
+        MainFrm->Status->Lines().Clear();
+        (MainFrm->*c.button)->click();
+        const QStringList lines = Status();
+        EXPECT_EQ(lines.mid(lines.size() - kNoResults.size()), kNoResults) << StatusText().toStdString();
+        EXPECT_TRUE((FrmViewer->*c.view)->Visible());
+        EXPECT_FALSE(FrmViewer->MnuViews_UDRE->Visible());
+        EXPECT_TRUE(FrmViewer->Img->Picture().Empty()) << "the UDRE graph is still shown under the new menu";
+    }
+}
+
+TEST_F(AnalysisRunEndToEnd, ClearingResultsThatCannotBeDeletedReportsEachOneAndClaimsNoSuccess)
+{
+    UseSampleHour();
+    MainFrm->BtnUDRE->click();
+    const QStringList graphs = QDir("img").entryList({"QV_UDRE_*.bmp"}, QDir::Files);
+    ASSERT_GE(graphs.size(), 10) << StatusText().toStdString();
+    // A folder of the pattern cannot be deleted by anyone; a folder that cannot be written
+    // keeps every graph, except for root, whom its permissions do not stop.
+    ASSERT_TRUE(QDir().mkpath("img/kept.bmp/inside"));
+    const QFileDevice::Permissions before = QFile::permissions("img");
+    ASSERT_TRUE(QFile::setPermissions("img", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    MainFrm->Status->Lines().Clear();
+    MainFrm->ClearallPreviousResults1->trigger();
+    QFile::setPermissions("img", before);
+
+    const QStringList left = QDir("img").entryList({"*.bmp", "*.avi"}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    ASSERT_TRUE(left.contains("kept.bmp"));
+    if (::geteuid() != 0) {
+        EXPECT_EQ(left.size(), graphs.size() + 1);
+    }
+    const QString rule(42, u'-');
+    const QStringList lines = Status();
+    ASSERT_EQ(lines.size(), left.size() + 5) << StatusText().toStdString();
+    EXPECT_EQ(lines.mid(0, 2), (QStringList{"", rule}));
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{rule, ""}));
+    QStringList reported;
+    for (const QString &line : lines.mid(2, left.size())) {
+        const QRegularExpressionMatch m = QRegularExpression("^ERROR: cannot delete img/(\\S+): (.+)$").match(line);
+        ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+        reported << m.captured(1);
+    }
+    reported.sort();
+    QStringList expected = left;
+    expected.sort();
+    EXPECT_EQ(reported, expected);
+    EXPECT_EQ(lines[lines.size() - 3],
+              QString("Previous results NOT cleared: %1 file(s) of img could not be deleted").arg(left.size()));
+    EXPECT_FALSE(StatusText().contains("Cleared all Previous results"));
 }
 
 TEST_F(AnalysisRunEndToEnd, InvalidPeriodShowsTheMessageAndWritesNothing)

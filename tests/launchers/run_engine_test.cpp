@@ -29,9 +29,9 @@ struct Recorder : RunServices {
     void HideViewerMenus() override { calls << "HideViewerMenus"; }
     void SetErrorFlag(bool v) override { calls << QString("SetErrorFlag %1").arg(v); }
     bool ValidatePeriod() override { calls << "ValidatePeriod"; return periodValid; }
-    void DeleteImages(const QString &p) override
+    void DeleteImages(const QString &p, const QStringList &spared) override
     {
-        calls << "DeleteImages " + p;
+        calls << "DeleteImages " + p + Sparing(spared);
         if (deleteThrows)
             throw std::runtime_error("locked");
     }
@@ -55,15 +55,16 @@ struct Recorder : RunServices {
     bool GraphExists(const QString &f) override { return graphs.contains(f); }
     void StampNotice(const QString &f) override { calls << "StampNotice " + f; }
     void ShowFirstGraph(const QString &f, const QString &c) override { calls << "ShowFirstGraph " + f + " | " + c; }
+    void ReportNoResults() override { calls << "ReportNoResults"; }
     void DeleteImageFile(const QString &f) override
     {
         calls << "DeleteImageFile " + f;
         if (deleteThrows)
             throw std::runtime_error("locked");
     }
-    void DeleteConvertedImages(const QString &p) override
+    void DeleteConvertedImages(const QString &p, const QStringList &spared) override
     {
-        calls << "DeleteConvertedImages " + p;
+        calls << "DeleteConvertedImages " + p + Sparing(spared);
         if (deleteThrows)
             throw std::runtime_error("locked");
     }
@@ -102,6 +103,10 @@ struct Recorder : RunServices {
             throw std::runtime_error("process.lst is read-only");
     }
 
+    static QString Sparing(const QStringList &spared)
+    {
+        return spared.isEmpty() ? QString() : " sparing " + spared.join(' ');
+    }
     QStringList Visible() const
     {
         QStringList v;
@@ -126,6 +131,16 @@ const RunRow &Row(const char *handler)
     if (!row)
         throw std::logic_error(handler);
     return *row;
+}
+
+// A row as it runs once its dialog has been answered: the files it writes are no matter here.
+RunRow WithoutDialog(const char *handler)
+{
+    RunRow row = Row(handler);
+    row.dialog.reset();
+    row.processList.reset();
+    row.writeConfig = nullptr;
+    return row;
 }
 
 TEST(RunEngine, SuccessfulUdreRunWalksEveryStepInOrder)
@@ -202,16 +217,29 @@ TEST(RunEngine, FirstGraphSearchCoversSatellitesTheMenusDoNotList)
     EXPECT_EQ(r.status.last(2).first(), "-------ANALYSIS COMPLETED ------");
 }
 
-TEST(RunEngine, NoGraphMeansNothingShownButTheRunCompletes)
+TEST(RunEngine, PerSatelliteRunWithoutAGraphSaysSoBeforeItCompletes)
 {
+    const char *const handlers[] = {"BtnUDREClick", "BtnLTCClick", "BtnFCDFClick", "BtnTIMEOUTClick",
+                                    "BtnIONOClick", "BtnTROPOClick", "BtnVARSClick", "BtnTCORClick"};
+    for (const char *handler : handlers) {
+        SCOPED_TRACE(handler);
+        const RunRow row = WithoutDialog(handler);
+        Recorder r;
+        // Graphs the search must not take: a second graph alone, a satellite above 138.
+        r.graphs = {row.prnGraphs->prefix + "005" + (row.prnGraphs->secondSuffix.isEmpty() ? ".x" : row.prnGraphs->secondSuffix),
+                    row.prnGraphs->prefix + "140" + row.prnGraphs->suffix};
+        ExecuteRun(row, r);
+        EXPECT_TRUE(r.calls.filter("ShowFirstGraph").isEmpty());
+        EXPECT_TRUE(r.calls.filter("StampNotice").isEmpty());
+        EXPECT_TRUE(r.Visible().isEmpty());
+        const qsizetype report = r.calls.indexOf("ReportNoResults");
+        EXPECT_EQ(report, r.calls.indexOf("FreePleaseWait") + 1);
+        EXPECT_EQ(r.status.last(3), (QStringList{"", "-------ANALYSIS COMPLETED ------", ""}));
+        EXPECT_LT(report, r.calls.indexOf("Status -------ANALYSIS COMPLETED ------"));
+    }
     Recorder r;
-    r.graphs = {"QV_UDRE_PRN005_2.bmp", "QV_UDRE_PRN140_1.bmp"};
     ExecuteRun(Row("BtnUDREClick"), r);
-    EXPECT_TRUE(r.calls.filter("ShowFirstGraph").isEmpty());
-    EXPECT_TRUE(r.calls.filter("StampNotice").isEmpty());
-    EXPECT_TRUE(r.Visible().isEmpty());
     EXPECT_EQ(r.Checked(), QStringList{"UDREFCs1"}); // ticked also when nothing was found
-    EXPECT_EQ(r.status.last(2).first(), "-------ANALYSIS COMPLETED ------");
 }
 
 TEST(RunEngine, MonitoringRunListsSatellitesAndAlwaysShowsTheAllSatelliteGraph)
@@ -506,7 +534,7 @@ QStringList Prefixed(const QString &prefix, const QStringList &names)
     return out;
 }
 
-TEST_F(RunRows, RefreshRunStampsItsTwelveGraphsWithoutLookingAndTicksTheFirstType)
+TEST_F(RunRows, RefreshRunStampsItsTwelveGraphsWithoutLookingAndSaysWhenItHasNone)
 {
     Recorder r; // no graph at all: the stamps are left to StampNotice
     ExecuteRun(Row("BtnMTRefreshClick"), r);
@@ -516,11 +544,51 @@ TEST_F(RunRows, RefreshRunStampsItsTwelveGraphsWithoutLookingAndTicksTheFirstTyp
                          "Status Plotting Graphs... Please Wait.", "ShowPleaseWait", "MakeMenuInvisible",
                          "ShowViewMenu MnuViews_Refresh 875x647"};
     expected << Prefixed("StampNotice ", kRefreshGraphs);
-    expected << QStringList{"FreePleaseWait", "ShowFirstGraph QV_MT_Refresh_00.bmp | MT0 Refresh Rate", "Status ",
-                            "Status -------ANALYSIS COMPLETED ------", "Status "};
+    expected << QStringList{"FreePleaseWait", "ReportNoResults", "Status ", "Status -------ANALYSIS COMPLETED ------",
+                            "Status "};
     EXPECT_EQ(r.calls, expected);
     EXPECT_EQ(r.Checked(), QStringList{"MT01"});
     EXPECT_TRUE(r.visible.isEmpty()); // its items are never hidden or shown
+}
+
+TEST_F(RunRows, RefreshRunShowsTheFirstGraphOfTheViewMenuThatExists)
+{
+    const struct {
+        QStringList graphs; // the kinds in img
+        const char *shown, *caption, *ticked;
+    } cases[] = {
+        {{"00", "01"}, "00", "MT0 Refresh Rate", "MT01"},
+        {{"26", "18", "01"}, "01", "MT1 Refresh Rate", "MT11"},
+        {{"26", "10"}, "10", "MT10 Refresh Rate", "MT101"},
+        {{"SC", "FC", "UD"}, "UD", "UDREI  Refresh Rate", "UDREi1"},
+        {{"SC", "FC"}, "FC", "Fast Correction  Refresh Rate", "FC1"},
+        {{"SC"}, "SC", "Long Term Correction Refresh Rate", "LT1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        Recorder r;
+        for (const QString &kind : c.graphs)
+            r.graphs << "QV_MT_Refresh_" + kind + ".bmp";
+        ExecuteRun(Row("BtnMTRefreshClick"), r);
+        EXPECT_EQ(r.calls.filter("ShowFirstGraph"),
+                  QStringList{QString("ShowFirstGraph QV_MT_Refresh_%1.bmp | %2").arg(c.shown, c.caption)});
+        EXPECT_FALSE(r.calls.contains("ReportNoResults"));
+        EXPECT_EQ(r.Checked(), QStringList{c.ticked});
+    }
+}
+
+TEST_F(RunRows, ProtectionLevelRunSparesTheAvailabilityMapsGraphs)
+{
+    Recorder r;
+    ExecuteRun(WithoutDialog("BtnXPLClick"), r);
+    EXPECT_EQ(r.calls.filter("Delete"), (QStringList{"DeleteImages QV_XPL*.png sparing QV_XPL_MAP*",
+                                                     "DeleteImages QV_XPL*.png.bmp sparing QV_XPL_MAP*",
+                                                     "DeleteConvertedImages QV_XPL*.png sparing QV_XPL_MAP*"}));
+    Recorder map;
+    ExecuteRun(WithoutDialog("BtnXPLMAPClick"), map);
+    EXPECT_EQ(map.calls.filter("Delete"),
+              (QStringList{"DeleteImages QV_XPL_MAP*.png", "DeleteImages QV_XPL_MAP*.png.bmp",
+                           "DeleteConvertedImages QV_XPL_MAP*.png"}));
 }
 
 TEST_F(RunRows, MessageLossRunDeletesItsTwoGraphsByNameGuarded)

@@ -7,6 +7,8 @@
 //   env:NAME      print the value of NAME and "\n"
 //   fork:MS:TEXT  leave behind a process that holds the output, waits MS milliseconds,
 //                 writes TEXT and ends; this program goes on at once
+//   close         close standard output and standard error: the output ends here
+//   waitfor:MS:PATH  wait until the file PATH exists, at most MS milliseconds
 // Writes go straight to the descriptors, so nothing waits in a buffer.
 #include <chrono>
 #include <cstdlib>
@@ -77,6 +79,14 @@ int main(int argc, char **argv)
                 Write(1, text);
                 ::_exit(0);
             }
+        } else if (step == "close") {
+            ::close(1);
+            ::close(2);
+        } else if (step.rfind("waitfor:", 0) == 0) {
+            const int ms = std::atoi(value.c_str());
+            const std::string path = value.substr(value.find(':') + 1);
+            for (int waited = 0; waited < ms && ::access(path.c_str(), F_OK) != 0; waited += 10)
+                Sleep("10");
         } else {
             Write(2, "unknown step " + step + "\n");
             return 2;

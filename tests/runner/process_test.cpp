@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using qv::ChildProcess;
@@ -99,6 +100,43 @@ TEST(ChildProcess, ProgramThatCannotStartThrowsNamingIt)
         char buf[8];
         EXPECT_EQ(child.Read(buf, sizeof buf), 0);
     }
+}
+
+// The state letter of a process in /proc ('Z' for one that has ended but is not reaped),
+// or 0 when there is no such process any more.
+char ProcessState(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')');
+    return end < 0 || end + 2 >= text.size() ? 0 : text[end + 2];
+}
+
+TEST(ChildProcess, ChildThatClosesItsOutputAndLivesOnNeverHoldsUpTheCaller)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString go = dir.filePath("go");
+    ChildProcess child;
+    child.Start(kHelper, {"out:bye\\n", "close", "waitfor:20000:" + go});
+    QByteArray text;
+    child.ReadPieces({}, [&](const QByteArray &piece) { text += piece; });
+    EXPECT_EQ(text, "bye\n");
+    const pid_t pid = child.Pid();
+    child.Finish();
+    // Finish came back while the child still runs (it waits for the file for 20 seconds).
+    const char state = ProcessState(pid);
+    EXPECT_TRUE(state != 0 && state != 'Z') << "state " << state;
+
+    // Once it ends it is reaped: no process is left behind, not even a zombie.
+    QFile(go).open(QIODevice::WriteOnly);
+    QElapsedTimer timer;
+    timer.start();
+    while (ProcessState(pid) != 0 && timer.elapsed() < 10000)
+        QThread::msleep(10);
+    EXPECT_EQ(ProcessState(pid), 0);
 }
 
 TEST(ChildProcess, ArgumentsReachTheChildUnchangedWithoutAShell)

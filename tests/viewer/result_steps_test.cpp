@@ -243,11 +243,13 @@ TEST_F(ResultStepsTest, ShowFirstGraphShowsTheViewerOrReportsTheFailure)
     EXPECT_EQ(viewer->Img->Picture().Width(), 875);
     EXPECT_FALSE(viewer->MT01->Checked());
 
-    // A later failure keeps the picture, the caption and the shown window.
+    // A later failure keeps the caption and the shown window, but not the earlier graph,
+    // which would pass for one of the failed run.
     main->ShowFirstGraph("QV_MT_GAP_1.bmp", "Message Gap Analysis");
     EXPECT_EQ(StatusLines().mid(6), failed);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->Caption(), "MT0 Refresh Rate");
+    EXPECT_TRUE(viewer->Img->Picture().Empty());
 }
 
 TEST_F(ResultStepsTest, DeleteImagesRemovesEveryMatchOfTheImageFolderOnly)

@@ -1,0 +1,78 @@
+// The installation's settings file read line by line, each value taken literally.
+#include "shell/ResultSteps.h"
+#include "shell/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct InstallationSettings : ::testing::Test {
+    QTemporaryDir dir;
+    QString previous = QDir::currentPath();
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir::setCurrent(dir.path());
+    }
+    void TearDown() override { QDir::setCurrent(previous); }
+    void Write(const QByteArray &bytes)
+    {
+        QFile f(kInstallationSettingsFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+};
+
+TEST_F(InstallationSettings, ValueIsTheRestOfTheLineTrimmed)
+{
+    const struct {
+        const char *name;
+        QByteArray file;
+        const char *value; // null: no value
+    } cases[] = {
+        {"comma", "NoticeText=Quorvel v2.0 - (c) 2026, Example\n", "Quorvel v2.0 - (c) 2026, Example"},
+        {"semicolon", "NoticeText=Quorvel; Example\r\n", "Quorvel; Example"},
+        {"quotes and backslashes kept", "NoticeText=\"a\\nb\" \\t\n", "\"a\\nb\" \\t"},
+        {"equals sign in the value", "NoticeText=a=b\n", "a=b"},
+        {"blanks around key and value", "  NoticeText \t=  spaced  out \r\n", "spaced  out"},
+        {"empty value", "NoticeText=\n", ""},
+        {"UTF-8", "NoticeText=Quorvel \xC2\xA9 Ma\xC3\xAEtre\n", "Quorvel \u00A9 Ma\u00EEtre"},
+        {"byte order mark", "\xEF\xBB\xBFNoticeText=first line\n", "first line"},
+        {"section lines passed over", "[General]\nNoticeText=x\n[Other]\n", "x"},
+        {"later line wins", "NoticeText=one\nNoticeText=two\n", "two"},
+        {"comment lines", ";NoticeText=no\n# NoticeText=no\nNoticeText=yes\n", "yes"},
+        {"last line without line end", "Other=1\nNoticeText=end", "end"},
+        {"key compared exactly", "noticetext=x\nNoticeTextX=y\n", nullptr},
+        {"line without equals sign", "NoticeText\n", nullptr},
+        {"empty file", "", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.file);
+        const std::optional<QString> value = SettingsValue(kInstallationSettingsFile, "NoticeText");
+        ASSERT_EQ(value.has_value(), c.value != nullptr);
+        if (c.value) {
+            EXPECT_EQ(value->toStdString(), std::string(c.value));
+        }
+    }
+}
+
+TEST_F(InstallationSettings, NoticeWithACommaIsStampedAsWrittenAndBadValuesStillGiveTheDefault)
+{
+    Write("NoticeText=Quorvel v2.0 - (c) 2026, Example\n");
+    EXPECT_EQ(NoticeText(), "Quorvel v2.0 - (c) 2026, Example");
+    Write("NoticeText=   \n");
+    EXPECT_EQ(NoticeText(), kDefaultNoticeText);
+    QFile::remove(kInstallationSettingsFile);
+    EXPECT_EQ(NoticeText(), kDefaultNoticeText);
+    // The checks of the other settings still apply to the literal value.
+    Write("ContactAddress=a@b.test, c@d.test\n");
+    EXPECT_EQ(InstallationSetting("ContactAddress", "fallback@example.com", IsMailAddress), "fallback@example.com");
+    Write("MessageServerAddress= 10.1.2.3 \n");
+    EXPECT_EQ(InstallationSetting("MessageServerAddress", "192.0.2.10", IsDottedIpv4), "10.1.2.3");
+}
+
+} // namespace

@@ -2,8 +2,10 @@
 // loading graphs, the dividers of the PRN submenus, fit to window and resizing, closing.
 #include "ViewerFixture.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
 #include <set>
 
 namespace {
@@ -140,6 +142,25 @@ TEST_F(ViewerTest, WindowAndMenusAsCreated)
     EXPECT_TRUE(viewer->MnuViews_IGP->Items(2)->IsSeparator());
     EXPECT_TRUE(viewer->MnuViews_IGP->Items(5)->IsSeparator());
     EXPECT_EQ(viewer->SatelliteMonitoringStatusofPRN1->Items(0), viewer->AllPRNs1);
+}
+
+TEST_F(ViewerTest, SeparatorsShowNoText)
+{
+    // Some styles draw a separator's text beside its line.
+    int separators = 0;
+    std::function<void(qv::MenuItem *)> walk = [&](qv::MenuItem *item) {
+        for (int i = 0; i < item->Count(); ++i) {
+            qv::MenuItem *child = item->Items(i);
+            if (child->IsSeparator()) {
+                ++separators;
+                EXPECT_TRUE(child->Action()->isSeparator());
+                EXPECT_EQ(child->Action()->text(), "") << item->Name().toStdString() << " item " << i;
+            }
+            walk(child);
+        }
+    };
+    walk(viewer->Menu);
+    EXPECT_GT(separators, 0);
 }
 
 TEST_F(ViewerTest, EightyLeavesPerSubmenuReachableByName)

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QEvent>
-#include <QShowEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QVBoxLayout>
@@ -330,20 +329,7 @@ qv::MenuItem *TFrmViewer::PrnItem(int prn, int kind) const
     return leaves_[kind - 1][i];
 }
 
-void TFrmViewer::SetWindowSize(int width, int height)
-{
-    wantedSize_ = QSize(width, height);
-    sizePending_ = !isVisible();
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(width - frame.width(), height - frame.height());
-}
-
-void TFrmViewer::showEvent(QShowEvent *event)
-{
-    if (!event->spontaneous() && sizePending_)
-        SetWindowSize(wantedSize_.width(), wantedSize_.height());
-    qv::Form::showEvent(event);
-}
+void TFrmViewer::SetWindowSize(int width, int height) { SetSize(width, height); }
 
 bool TFrmViewer::eventFilter(QObject *watched, QEvent *event)
 {

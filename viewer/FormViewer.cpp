@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QHideEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QVBoxLayout>
@@ -330,6 +331,15 @@ qv::MenuItem *TFrmViewer::PrnItem(int prn, int kind) const
 }
 
 void TFrmViewer::SetWindowSize(int width, int height) { SetSize(width, height); }
+
+void TFrmViewer::hideEvent(QHideEvent *event)
+{
+    qv::Form::hideEvent(event);
+    // A run centres the window when it opens it; closed and reopened, the window comes back
+    // where the user left it.
+    if (!event->spontaneous())
+        SetCentered(false);
+}
 
 bool TFrmViewer::eventFilter(QObject *watched, QEvent *event)
 {

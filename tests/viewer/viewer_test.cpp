@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <functional>
 #include <set>
 
@@ -465,6 +466,43 @@ TEST_F(ViewerTest, ResizeRefitsOnlyTheFirstSixViewMenus)
     const QSize fitted = viewer->Img->size();
     resizeTo(1100, 900);
     EXPECT_EQ(viewer->Img->size(), fitted);
+}
+
+TEST_F(ViewerTest, ReopenedItComesBackWhereTheUserLeftItARunCentresItAgain)
+{
+    const QPoint screenCentre = viewer->screen()->availableGeometry().center();
+    auto centred = [&] { return (viewer->frameGeometry().center() - screenCentre).manhattanLength() <= 2; };
+    auto reopen = [&] {
+        viewer->MnuClose->Click();
+        main->BtnViewerClick(nullptr);
+        Settle();
+    };
+    const QPoint userPlace(40, 50);
+
+    main->BtnViewerClick(nullptr);
+    Settle();
+    EXPECT_TRUE(centred()) << "first opening";
+    viewer->move(userPlace);
+    reopen();
+    EXPECT_EQ(viewer->pos(), userPlace) << "reopened before any run";
+
+    // A run shows the window centred, once.
+    viewer->hide();
+    main->MakeMenuInvisible();
+    viewer->Show();
+    Settle();
+    EXPECT_TRUE(centred()) << "shown by a run";
+    viewer->move(userPlace);
+    reopen();
+    EXPECT_EQ(viewer->pos(), userPlace) << "reopened after a run";
+
+    // A run that finds the window open leaves it there, and so does reopening it later.
+    main->MakeMenuInvisible();
+    viewer->Show();
+    Settle();
+    EXPECT_EQ(viewer->pos(), userPlace) << "run with the window open";
+    reopen();
+    EXPECT_EQ(viewer->pos(), userPlace) << "reopened after that run";
 }
 
 TEST_F(ViewerTest, ClosingOnlyHides)

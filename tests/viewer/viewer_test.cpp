@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <functional>
 #include <set>
 
@@ -466,6 +467,31 @@ TEST_F(ViewerTest, ResizeRefitsOnlyTheFirstSixViewMenus)
     const QSize fitted = viewer->Img->size();
     resizeTo(1100, 900);
     EXPECT_EQ(viewer->Img->size(), fitted);
+}
+
+TEST_F(ViewerTest, BeforeAnyRunTheScrollRangesFollowThePictureUntilARunSetsThem)
+{
+    // A safety-index graph an earlier session left, opened before the first run.
+    ASSERT_NO_FATAL_FAILURE(WriteGraph("QV_SI_Stanford_Horizontal.png.bmp", 960, 720));
+    main->BtnViewerClick(nullptr);
+    viewer->HorizontalStanford1->Click();
+    Settle();
+    ASSERT_EQ(viewer->Img->Picture().Width(), 960);
+    EXPECT_EQ(QSize(viewer->HorzScrollBar.Range(), viewer->VertScrollBar.Range()), QSize(875, 711));
+    // What the user gets: bars that reach the picture's far edges.
+    const QSize view = viewer->Scroller->viewport()->size();
+    EXPECT_EQ(viewer->Scroller->horizontalScrollBar()->maximum(), 875 - view.width());
+    EXPECT_EQ(viewer->Scroller->verticalScrollBar()->maximum(), 711 - view.height());
+    viewer->Img->resize(900, 800);
+    Settle();
+    EXPECT_EQ(viewer->Scroller->verticalScrollBar()->maximum(), 800 - view.height());
+
+    // A range set by a run holds whatever the picture's size; the other keeps its value.
+    viewer->HorzScrollBar.SetRange(960);
+    viewer->Img->resize(300, 200);
+    Settle();
+    EXPECT_EQ(QSize(viewer->HorzScrollBar.Range(), viewer->VertScrollBar.Range()), QSize(960, 800));
+    EXPECT_EQ(viewer->Scroller->horizontalScrollBar()->maximum(), 960 - view.width());
 }
 
 TEST_F(ViewerTest, ReopenedItComesBackWhereTheUserLeftItARunCentresItAgain)

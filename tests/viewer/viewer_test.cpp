@@ -497,38 +497,38 @@ TEST_F(ViewerTest, BeforeAnyRunTheScrollRangesFollowThePictureUntilARunSetsThem)
 TEST_F(ViewerTest, ReopenedItComesBackWhereTheUserLeftItARunCentresItAgain)
 {
     const QPoint screenCentre = viewer->screen()->availableGeometry().center();
-    auto centred = [&] { return (viewer->frameGeometry().center() - screenCentre).manhattanLength() <= 2; };
+    const QPoint userPlace(40, 50);
     auto reopen = [&] {
         viewer->MnuClose->Click();
         main->BtnViewerClick(nullptr);
-        Settle();
     };
-    const QPoint userPlace(40, 50);
-
-    main->BtnViewerClick(nullptr);
-    Settle();
-    EXPECT_TRUE(centred()) << "first opening";
-    viewer->move(userPlace);
-    reopen();
-    EXPECT_EQ(viewer->pos(), userPlace) << "reopened before any run";
-
-    // A run shows the window centred, once.
-    viewer->hide();
-    main->MakeMenuInvisible();
-    viewer->Show();
-    Settle();
-    EXPECT_TRUE(centred()) << "shown by a run";
-    viewer->move(userPlace);
-    reopen();
-    EXPECT_EQ(viewer->pos(), userPlace) << "reopened after a run";
-
-    // A run that finds the window open leaves it there, and so does reopening it later.
-    main->MakeMenuInvisible();
-    viewer->Show();
-    Settle();
-    EXPECT_EQ(viewer->pos(), userPlace) << "run with the window open";
-    reopen();
-    EXPECT_EQ(viewer->pos(), userPlace) << "reopened after that run";
+    // How a run ends: the viewer reset, then shown with the first graph.
+    auto run = [&] {
+        main->MakeMenuInvisible();
+        viewer->Show();
+    };
+    const struct {
+        const char *what;
+        std::function<void()> step;
+        bool centred; // otherwise where the user moved it last
+    } steps[] = {
+        {"first opening", [&] { main->BtnViewerClick(nullptr); }, true},
+        {"reopened before any run", reopen, false},
+        {"shown by a run", [&] { viewer->hide(); run(); }, true},
+        {"reopened after a run", reopen, false},
+        {"run that finds the window open", run, false},
+        {"reopened after that run", reopen, false},
+    };
+    for (const auto &s : steps) {
+        s.step();
+        Settle();
+        if (s.centred) {
+            EXPECT_LE((viewer->frameGeometry().center() - screenCentre).manhattanLength(), 2) << s.what;
+        } else {
+            EXPECT_EQ(viewer->pos(), userPlace) << s.what;
+        }
+        viewer->move(userPlace);
+    }
 }
 
 TEST_F(ViewerTest, ClosingOnlyHides)

@@ -22,23 +22,27 @@ const char *const kCredits[] = {
     "The message gap and ionosphere analysis modules were developed with MATLAB.",
 };
 
-// The program's logo on a transparent ground: an orbit around the globe and the name.
+// The program's logo on a transparent ground: an orbit around the globe and the name,
+// together centred in the picture, so that it stands over the centred texts below it.
 QPixmap Logo()
 {
     QPixmap logo(195, 24);
     logo.fill(Qt::transparent);
     QPainter p(&logo);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(20, 60, 140), 1.5));
-    p.setBrush(QColor(40, 110, 210));
-    p.drawEllipse(QRectF(8, 5, 14, 14));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(2, 9, 26, 6));
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(18);
     font.setBold(true);
     p.setFont(font);
-    p.drawText(QRectF(36, 0, 159, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QUORVEL"));
+    const QString name = QStringLiteral("QUORVEL");
+    const qreal nameWidth = p.fontMetrics().boundingRect(name).width();
+    const qreal left = (logo.width() - (36 + nameWidth)) / 2;
+    p.setPen(QPen(QColor(20, 60, 140), 1.5));
+    p.setBrush(QColor(40, 110, 210));
+    p.drawEllipse(QRectF(left + 8, 5, 14, 14));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(left + 2, 9, 26, 6));
+    p.drawText(QRectF(left + 36, 0, logo.width() - left - 36, 24), Qt::AlignLeft | Qt::AlignVCenter, name);
     return logo;
 }
 
@@ -64,6 +68,9 @@ TAboutBox::TAboutBox(QWidget *owner) : qv::Form(owner)
     ProductName = new qv::Label(Panel1, QStringLiteral("Quorvel"), 140, 56);
     Version = new qv::Label(Panel1, QStringLiteral("Version 2.0"), 139, 72);
     Copyright = new qv::Label(Panel1, QStringLiteral("Copyright (c) The Quorvel team"), 115, 96);
+    // The texts stand centred in the panel whatever the width of the font they are shown in.
+    for (QLabel *label : {ProductName, Version, Copyright})
+        label->move((Panel1->width() - label->width()) / 2, label->y());
 
     Memo1 = new qv::Memo(Panel1);
     qv::Place(Memo1, 15, 135, 300, 234);

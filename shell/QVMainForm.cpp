@@ -6,6 +6,7 @@
 #include "shell/DownloadStep.h"
 #include "viewer/FormViewer.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 
@@ -30,6 +31,9 @@ QStringList Numbers(int from, int to, int width = 0)
         out.append(QStringLiteral("%1").arg(i, width, 10, QLatin1Char('0')));
     return out;
 }
+
+// The years offered run from 2004 to this one, so a user never has to type the year.
+QStringList Years() { return Numbers(2004, qMax(2015, QDate::currentDate().year())); }
 
 QPixmap Glyph(const QString &name) { return QPixmap(QStringLiteral(":/glyphs/") + name + QStringLiteral(".png")); }
 
@@ -129,6 +133,8 @@ void TMainFrm::BuildPeriodGroup()
         c->setObjectName(QLatin1String(name));
         c->SetItems(items);
         qv::Place(c, left, top, width, 21);
+        // The boxes keep their sizes; a wide system font would cut a digit off.
+        c->FitItems();
         return c;
     };
 
@@ -158,7 +164,7 @@ void TMainFrm::BuildPeriodGroup()
 
     Label4 = new qv::Label(g, QStringLiteral("From"), 16, 124, true);
     D0 = combo("D0", Numbers(1, 366), 52, 120, 45);
-    Y0 = combo("Y0", Numbers(2004, 2015), 100, 120, 53);
+    Y0 = combo("Y0", Years(), 100, 120, 53);
     HH0 = combo("HH0", Numbers(0, 23, 2), 156, 120, 45);
     Label5 = new qv::Label(g, QStringLiteral("Day"), 64, 146);
     Label6 = new qv::Label(g, QStringLiteral("Year"), 114, 146);
@@ -166,7 +172,7 @@ void TMainFrm::BuildPeriodGroup()
 
     Label8 = new qv::Label(g, QStringLiteral("To"), 222, 124, true);
     D1 = combo("D1", Numbers(1, 366), 252, 120, 45);
-    Y1 = combo("Y1", Numbers(2004, 2015), 300, 120, 53);
+    Y1 = combo("Y1", Years(), 300, 120, 53);
     HH1 = combo("HH1", Numbers(0, 23, 2), 356, 120, 45);
     Label9 = new qv::Label(g, QStringLiteral("Day"), 264, 146);
     Label10 = new qv::Label(g, QStringLiteral("Year"), 314, 146);

@@ -5,7 +5,7 @@
 
 #include <QDir>
 #include <QEvent>
-#include <QShowEvent>
+#include <QHideEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QVBoxLayout>
@@ -330,19 +330,15 @@ qv::MenuItem *TFrmViewer::PrnItem(int prn, int kind) const
     return leaves_[kind - 1][i];
 }
 
-void TFrmViewer::SetWindowSize(int width, int height)
-{
-    wantedSize_ = QSize(width, height);
-    sizePending_ = !isVisible();
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(width - frame.width(), height - frame.height());
-}
+void TFrmViewer::SetWindowSize(int width, int height) { SetSize(width, height); }
 
-void TFrmViewer::showEvent(QShowEvent *event)
+void TFrmViewer::hideEvent(QHideEvent *event)
 {
-    if (!event->spontaneous() && sizePending_)
-        SetWindowSize(wantedSize_.width(), wantedSize_.height());
-    qv::Form::showEvent(event);
+    qv::Form::hideEvent(event);
+    // A run centres the window when it opens it; closed and reopened, the window comes back
+    // where the user left it.
+    if (!event->spontaneous())
+        SetCentered(false);
 }
 
 bool TFrmViewer::eventFilter(QObject *watched, QEvent *event)

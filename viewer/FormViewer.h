@@ -133,7 +133,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void BuildMenu();
@@ -146,9 +146,6 @@ private:
     std::array<ViewMenu, 16> views_;
     // The printer keeps the choice of the set-up dialog from one print to the next.
     std::unique_ptr<QPrinter> printer_;
-    // An outer size set while hidden, when the frame is not yet known.
-    QSize wantedSize_;
-    bool sizePending_ = false;
     std::array<std::array<qv::MenuItem *, kViewerPrnCount>, kPrnKinds> leaves_{};
 };
 

@@ -1,5 +1,6 @@
 #include "viewer/ViewerControls.h"
 
+#include <QChildEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -61,8 +62,22 @@ void FormScrollBar::SetVisible(bool visible)
 
 void FormScrollBar::SetRange(int range)
 {
+    if (box_->autoRanges_) {
+        // The other bar keeps the range it had from the controls.
+        box_->HorzScrollBar.range_ = box_->HorzScrollBar.Range();
+        box_->VertScrollBar.range_ = box_->VertScrollBar.Range();
+        box_->autoRanges_ = false;
+    }
     range_ = qMax(0, range);
     box_->UpdateRanges();
+}
+
+int FormScrollBar::Range() const
+{
+    if (!box_->autoRanges_)
+        return range_;
+    const QSize extent = box_->ContentExtent();
+    return orientation_ == Qt::Horizontal ? extent.width() : extent.height();
 }
 
 int FormScrollBar::Position() const
@@ -82,7 +97,36 @@ ScrollBox::ScrollBox(QWidget *parent) : QScrollArea(parent), content_(new QWidge
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setWidget(content_);
+    content_->installEventFilter(this);
     UpdateRanges();
+}
+
+QSize ScrollBox::ContentExtent() const
+{
+    const QRect controls = content_->childrenRect();
+    return controls.isEmpty() ? QSize(0, 0) : QSize(controls.right() + 1, controls.bottom() + 1);
+}
+
+// While the ranges follow the controls, a control placed, resized, shown or hidden on the
+// content changes them.
+bool ScrollBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == content_ && event->type() == QEvent::ChildAdded) {
+        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
+            child->installEventFilter(this);
+    } else if (watched != content_ && autoRanges_) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            UpdateRanges();
+            break;
+        default:
+            break;
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 // The content is as large as the ranges of the visible bars and at least the client area;

@@ -48,13 +48,14 @@ private:
 class ScrollBox;
 
 // One scroll bar of a form's client area. Range is the extent of the scrolled content;
-// the bar shows while it is visible and the range exceeds the client area.
+// the bar shows while it is visible and the range exceeds the client area. Until a range
+// of either bar is set, both ranges follow the controls on the content.
 class FormScrollBar {
 public:
     FormScrollBar(ScrollBox *box, Qt::Orientation orientation) : box_(box), orientation_(orientation) {}
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
-    int Range() const { return range_; }
+    int Range() const;
     void SetRange(int range);
     int Position() const;
     void SetPosition(int position);
@@ -75,10 +76,16 @@ public:
     FormScrollBar HorzScrollBar{this, Qt::Horizontal};
     FormScrollBar VertScrollBar{this, Qt::Vertical};
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     friend class FormScrollBar;
     void UpdateRanges();
+    // The right and bottom edges of the controls shown on the content.
+    QSize ContentExtent() const;
     QWidget *content_;
+    bool autoRanges_ = true;
 };
 
 // A horizontal slider with the track bar's rules: a maximum below the minimum is ignored,

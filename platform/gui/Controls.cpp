@@ -1,7 +1,10 @@
 #include "platform/gui/Controls.h"
 
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <cmath>
 
 namespace qv {
 
@@ -102,6 +105,44 @@ void ComboBox::SetItemIndex(int index)
     setCurrentIndex(index >= 0 && index < count() ? index : -1);
     if (index < 0 && isEditable())
         setEditText(QString());
+}
+
+void ComboBox::FitItems()
+{
+    QLineEdit *edit = lineEdit();
+    if (!edit || count() == 0)
+        return;
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const int field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
+    // A line edit keeps its text two pixels in from each side, and one pixel for the cursor.
+    constexpr int kEditMargin = 2;
+    constexpr int kCursor = 1;
+    auto widest = [this](const QFont &font) {
+        const QFontMetricsF metrics(font);
+        qreal width = 0;
+        for (int i = 0; i < count(); ++i)
+            width = qMax(width, metrics.horizontalAdvance(itemText(i)));
+        return int(std::ceil(width));
+    };
+    QFont font = this->font();
+    if (widest(font) + kCursor <= field - 2 * kEditMargin)
+        return;
+    // One pixel beside the frame instead of two.
+    edit->setTextMargins(1 - kEditMargin, 0, 1 - kEditMargin, 0);
+    const int room = field - 2 - kCursor;
+    if (widest(font) > room)
+        font.setStretch(QFont::Condensed);
+    while (widest(font) > room) {
+        if (font.pixelSize() > 6)
+            font.setPixelSize(font.pixelSize() - 1);
+        else if (font.pixelSize() < 0 && font.pointSizeF() > 5)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        else
+            break;
+    }
+    if (font != this->font())
+        setFont(font);
 }
 
 RadioButton::RadioButton(QWidget *parent, const QString &caption) : QRadioButton(caption, parent)

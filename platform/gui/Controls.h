@@ -78,6 +78,10 @@ public:
     void SetText(const QString &text);
     int ItemIndex() const { return currentIndex(); }
     void SetItemIndex(int index);
+    // Makes the widest item of the list show whole in the edit field of the box's present
+    // width: first by taking in the text margins, then by a condensed and at last a smaller
+    // font. A box whose items fit already is left as it is.
+    void FitItems();
 };
 
 class RadioButton : public QRadioButton {

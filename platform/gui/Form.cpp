@@ -148,6 +148,16 @@ void Form::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
+    if (framePending_) {
+        framePending_ = false;
+        const QSize frame = frameGeometry().size() - geometry().size();
+        if (!frame.isNull()) {
+            // The handler ran when the size was set; the event of this correction, which
+            // may come later from the window system, is no change.
+            lastSize_ = outerSize_ - frame;
+            resize(lastSize_);
+        }
+    }
     if (centered_)
         CenterOnScreen();
     RunHandler(OnShow, this);
@@ -180,8 +190,11 @@ void Form::closeEvent(QCloseEvent *event)
 
 void Form::SetSize(int width, int height)
 {
-    resize(width, height);
-    // Qt tells a hidden window of its new size only when it is shown again.
+    outerSize_ = QSize(width, height);
+    framePending_ = !isVisible();
+    resize(outerSize_ - (frameGeometry().size() - geometry().size()));
+    // Qt tells a hidden window of its new size only when it is shown, after whatever the
+    // caller set meanwhile: the handler runs now, and the late event is no change.
     CheckResized();
 }
 

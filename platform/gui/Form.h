@@ -33,8 +33,9 @@ public:
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString &caption) { setWindowTitle(caption); }
     void SetClientSize(int width, int height);
-    // Resizes the window (menu bar and client area); OnResize runs at once when the size
-    // changes, even while the form is hidden.
+    // Resizes the window to an outer size, frame included. OnResize runs at once when the
+    // size changes, even while the form is hidden; a hidden window whose frame is not known
+    // yet has the frame taken off when it is shown, without running OnResize again.
     void SetSize(int width, int height);
     // Border and border icons. The close box and system menu are always there.
     void SetBorder(Border border, bool minimizeBox = true, bool maximizeBox = true);
@@ -86,6 +87,9 @@ private:
     bool modal_ = false;
     int modalResult_ = mrNone;
     QSize lastSize_;
+    // The outer size set while hidden, whose frame is taken off when the form is shown.
+    QSize outerSize_;
+    bool framePending_ = false;
     std::function<void()> endModal_;
 };
 

@@ -89,7 +89,8 @@ void MenuItem::SetShortCut(const QKeySequence &shortcut)
 
 MenuItem *MenuItem::Add(const QString &name, const QString &caption) { return AddChild(name, caption, false); }
 
-MenuItem *MenuItem::AddSeparator(const QString &name) { return AddChild(name, QStringLiteral("-"), true); }
+// A separator carries no text: some styles would draw it beside the line.
+MenuItem *MenuItem::AddSeparator(const QString &name) { return AddChild(name, QString(), true); }
 
 MenuItem *MenuItem::AddChild(const QString &name, const QString &caption, bool separator)
 {

@@ -3,6 +3,8 @@
 #include "tests/help/HelpFixture.h"
 
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <QTimer>
 
 using AboutBoxTest = HelpFixture;
@@ -15,22 +17,27 @@ TEST_F(AboutBoxTest, ShowsItsFixedTextsAndControlsWhereTheBoxPlacesThem)
     const struct {
         QWidget *control;
         QWidget *parent;
-        QPoint at;
+        QPoint at;    // x -1: centred in its parent
         QString text; // empty: no text to compare
         QSize size;   // empty: sized to its text
     } rows[] = {
         {about->Panel1, about->Client(), {10, 8}, "", {330, 385}},
         {about->ProgramIcon, about->Panel1, {75, 16}, "", {195, 24}},
-        {about->ProductName, about->Panel1, {140, 56}, "Quorvel", {}},
-        {about->Version, about->Panel1, {139, 72}, "Version 2.0", {}},
-        {about->Copyright, about->Panel1, {115, 96}, "", {}},
+        {about->ProductName, about->Panel1, {-1, 56}, "Quorvel", {}},
+        {about->Version, about->Panel1, {-1, 72}, "Version 2.0", {}},
+        {about->Copyright, about->Panel1, {-1, 96}, "", {}},
         {about->Memo1, about->Panel1, {15, 135}, "", {300, 234}},
         {about->OKButton, about->Client(), {138, 404}, "OK", {75, 25}},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.control->objectName().toStdString());
         EXPECT_EQ(r.control->parentWidget(), r.parent);
-        EXPECT_EQ(r.control->pos(), r.at);
+        if (r.at.x() < 0) {
+            EXPECT_LE(std::abs(2 * r.control->x() + r.control->width() - r.parent->width()), 1);
+            EXPECT_EQ(r.control->y(), r.at.y());
+        } else {
+            EXPECT_EQ(r.control->pos(), r.at);
+        }
         if (!r.size.isEmpty()) {
             EXPECT_EQ(r.control->size(), r.size);
         }
@@ -49,6 +56,16 @@ TEST_F(AboutBoxTest, ShowsItsFixedTextsAndControlsWhereTheBoxPlacesThem)
     ASSERT_FALSE(logo.isNull());
     EXPECT_TRUE(logo.hasAlphaChannel());
     EXPECT_EQ(qAlpha(logo.pixel(logo.width() - 1, 0)), 0);
+    // The drawing stands in the middle of the picture, over the centred texts.
+    int left = logo.width(), right = -1;
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = 0; x < logo.width(); ++x)
+            if (qAlpha(logo.pixel(x, y)) > 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, left);
+    EXPECT_LE(std::abs(left - (logo.width() - 1 - right)), 2) << left << " " << right;
 
     EXPECT_TRUE(about->Memo1->isReadOnly());
     const QStringList credits = about->Memo1->Lines().Strings();

@@ -58,6 +58,9 @@ TEST_F(AnalysisRunEndToEnd, PerSatelliteRunsGoFromTheButtonToTheViewer)
         EXPECT_EQ(FrmViewer->windowTitle(), c.caption);
         EXPECT_TRUE(c.view->Visible());
         EXPECT_EQ(FrmViewer->Img->Picture().Width(), 875);
+        // The whole graph can be seen, on the first run of a fresh viewer as on later ones.
+        EXPECT_EQ(FrmViewer->Img->size(), QSize(875, 647));
+        EXPECT_EQ(QSize(FrmViewer->HorzScrollBar.Range(), FrmViewer->VertScrollBar.Range()), QSize(875, 647));
         if (c.ticked) {
             EXPECT_TRUE(c.ticked->Checked());
         }

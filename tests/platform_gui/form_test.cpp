@@ -53,10 +53,12 @@ TEST(Form, OnResizeRunsOncePerRealChangeAlsoWhileHidden)
     Plain form(nullptr);
     form.SetClientSize(300, 200);
     QList<QSize> sizes;
-    form.OnResize = [&](QObject *) { sizes.append(form.size()); };
+    form.OnResize = [&](QObject *) { sizes.append(form.frameGeometry().size()); };
     form.SetSize(800, 600); // hidden: runs now
     form.SetSize(800, 600);
-    form.show(); // the size Qt holds back until now is no change
+    // The size Qt holds back until now is no change, nor is the frame the window gets now.
+    form.show();
+    EXPECT_EQ(form.frameGeometry().size(), QSize(800, 600));
     form.SetSize(640, 480);
     EXPECT_EQ(sizes, QList<QSize>({QSize(800, 600), QSize(640, 480)}));
 }

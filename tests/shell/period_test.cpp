@@ -1,6 +1,10 @@
 // Checking the period selection before a run, and the fields each mode enables.
 #include "tests/shell/ShellFixture.h"
 
+#include <QDate>
+#include <QFontMetricsF>
+#include <QLineEdit>
+
 namespace {
 
 const QString kBadPeriod = "ERROR: Invalid parameters introduced in the period selection frame";
@@ -103,9 +107,15 @@ TEST_F(PeriodSelection, ControlsHoldTheirLists)
         EXPECT_EQ(items(day).last(), "366");
         EXPECT_TRUE(day->isEditable());
     }
-    for (qv::ComboBox *year : {f.Y0, f.Y1})
-        EXPECT_EQ(items(year), QStringList({"2004", "2005", "2006", "2007", "2008", "2009", "2010", "2011", "2012",
-                                            "2013", "2014", "2015"}));
+    // The years run up to this one.
+    const int thisYear = QDate::currentDate().year();
+    for (qv::ComboBox *year : {f.Y0, f.Y1}) {
+        const QStringList years = items(year);
+        ASSERT_EQ(years.size(), thisYear - 2004 + 1);
+        EXPECT_EQ(years.first(), "2004");
+        EXPECT_EQ(years[11], "2015");
+        EXPECT_EQ(years.last(), QString::number(thisYear));
+    }
     for (qv::ComboBox *hour : {f.HH0, f.HH1}) {
         EXPECT_EQ(items(hour).size(), 24);
         EXPECT_EQ(items(hour).first(), "00");
@@ -114,6 +124,40 @@ TEST_F(PeriodSelection, ControlsHoldTheirLists)
     EXPECT_EQ(items(f.PRNComboBox), QStringList({"PRN120", "PRN122", "PRN124", "PRN126", "PRN131"}));
     EXPECT_FALSE(f.PRNComboBox->isEditable());
 
+}
+
+// Whether the edit field shows text whole: with the cursor at its end, a text that does not fit
+// is scrolled, and its end then lies less than its width from where its start lies at home.
+bool ShowsWhole(qv::ComboBox *box, const QString &text)
+{
+    QLineEdit *edit = box->lineEdit();
+    edit->setText(text);
+    edit->end(false);
+    edit->grab(); // the scroll follows the cursor when the field paints
+    const int end = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    edit->home(false);
+    edit->grab();
+    const int home = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    return end - home == qRound(QFontMetricsF(edit->font()).horizontalAdvance(text)) && end < edit->width();
+}
+
+TEST_F(PeriodSelection, FromAndToFieldsShowTheirLongestTextsWholeAtTheirSizes)
+{
+    TMainFrm &f = Open();
+    const QString thisYear = QString::number(QDate::currentDate().year());
+    const struct {
+        qv::ComboBox *box;
+        int width;
+        QString text;
+    } cases[] = {
+        {f.D0, 45, "351"}, {f.D1, 45, "366"}, {f.Y0, 53, thisYear}, {f.Y1, 53, "2008"},
+        {f.HH0, 45, "23"}, {f.HH1, 45, "00"}, {f.Nh, 49, "23"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " " + c.text.toStdString());
+        EXPECT_EQ(c.box->size(), QSize(c.width, 21));
+        EXPECT_TRUE(ShowsWhole(c.box, c.text));
+    }
 }
 
 } // namespace

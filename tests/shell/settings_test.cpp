@@ -91,6 +91,8 @@ TEST_F(Settings, RestoringReadsWhatItCanAndReportsTheRest)
         {"3\r\n1\r\n2005\r\n3\r\n", "001", "0/111111", "1|2005|3|||", true},
         {"x\r\n1\r\n2005\r\n3\r\n2\r\n2005\r\n4\r\n", "100", "1/000000", "|||||", true},
         {"", "100", "1/000000", "|||||", true},
+        // The years are stored as text, so one beyond the old list's end comes back as it was.
+        {"3\r\n351\r\n2026\r\n5\r\n1\r\n2027\r\n6\r\n", "001", "0/111111", "351|2026|5|1|2027|6", false},
         // Fields are taken as they stand; only a run checks them.
         {"3\r\nabc\r\n\r\n 5\r\n1\r\n1\r\n1\r\n", "001", "0/111111", "abc|| 5|1|1|1", false},
     };

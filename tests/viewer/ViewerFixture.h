@@ -20,6 +20,7 @@
 // Readable failure messages.
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 inline void PrintTo(const QSize &size, std::ostream *os) { *os << size.width() << " x " << size.height(); }
+inline void PrintTo(const QPoint &point, std::ostream *os) { *os << '(' << point.x() << ", " << point.y() << ')'; }
 
 class RecordingInterface : public qv::UserInterface {
 public:

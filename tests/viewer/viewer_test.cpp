@@ -2,8 +2,12 @@
 // loading graphs, the dividers of the PRN submenus, fit to window and resizing, closing.
 #include "ViewerFixture.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <functional>
 #include <set>
 
 namespace {
@@ -140,6 +144,25 @@ TEST_F(ViewerTest, WindowAndMenusAsCreated)
     EXPECT_TRUE(viewer->MnuViews_IGP->Items(2)->IsSeparator());
     EXPECT_TRUE(viewer->MnuViews_IGP->Items(5)->IsSeparator());
     EXPECT_EQ(viewer->SatelliteMonitoringStatusofPRN1->Items(0), viewer->AllPRNs1);
+}
+
+TEST_F(ViewerTest, SeparatorsShowNoText)
+{
+    // Some styles draw a separator's text beside its line.
+    int separators = 0;
+    std::function<void(qv::MenuItem *)> walk = [&](qv::MenuItem *item) {
+        for (int i = 0; i < item->Count(); ++i) {
+            qv::MenuItem *child = item->Items(i);
+            if (child->IsSeparator()) {
+                ++separators;
+                EXPECT_TRUE(child->Action()->isSeparator());
+                EXPECT_EQ(child->Action()->text(), "") << item->Name().toStdString() << " item " << i;
+            }
+            walk(child);
+        }
+    };
+    walk(viewer->Menu);
+    EXPECT_GT(separators, 0);
 }
 
 TEST_F(ViewerTest, EightyLeavesPerSubmenuReachableByName)
@@ -444,6 +467,68 @@ TEST_F(ViewerTest, ResizeRefitsOnlyTheFirstSixViewMenus)
     const QSize fitted = viewer->Img->size();
     resizeTo(1100, 900);
     EXPECT_EQ(viewer->Img->size(), fitted);
+}
+
+TEST_F(ViewerTest, BeforeAnyRunTheScrollRangesFollowThePictureUntilARunSetsThem)
+{
+    // A safety-index graph an earlier session left, opened before the first run.
+    ASSERT_NO_FATAL_FAILURE(WriteGraph("QV_SI_Stanford_Horizontal.png.bmp", 960, 720));
+    main->BtnViewerClick(nullptr);
+    viewer->HorizontalStanford1->Click();
+    Settle();
+    ASSERT_EQ(viewer->Img->Picture().Width(), 960);
+    EXPECT_EQ(QSize(viewer->HorzScrollBar.Range(), viewer->VertScrollBar.Range()), QSize(875, 711));
+    // What the user gets: bars that reach the picture's far edges.
+    const QSize view = viewer->Scroller->viewport()->size();
+    EXPECT_EQ(viewer->Scroller->horizontalScrollBar()->maximum(), 875 - view.width());
+    EXPECT_EQ(viewer->Scroller->verticalScrollBar()->maximum(), 711 - view.height());
+    viewer->Img->resize(900, 800);
+    Settle();
+    EXPECT_EQ(viewer->Scroller->verticalScrollBar()->maximum(), 800 - view.height());
+
+    // A range set by a run holds whatever the picture's size; the other keeps its value.
+    viewer->HorzScrollBar.SetRange(960);
+    viewer->Img->resize(300, 200);
+    Settle();
+    EXPECT_EQ(QSize(viewer->HorzScrollBar.Range(), viewer->VertScrollBar.Range()), QSize(960, 800));
+    EXPECT_EQ(viewer->Scroller->horizontalScrollBar()->maximum(), 960 - view.width());
+}
+
+TEST_F(ViewerTest, ReopenedItComesBackWhereTheUserLeftItARunCentresItAgain)
+{
+    const QPoint screenCentre = viewer->screen()->availableGeometry().center();
+    const QPoint userPlace(40, 50);
+    auto reopen = [&] {
+        viewer->MnuClose->Click();
+        main->BtnViewerClick(nullptr);
+    };
+    // How a run ends: the viewer reset, then shown with the first graph.
+    auto run = [&] {
+        main->MakeMenuInvisible();
+        viewer->Show();
+    };
+    const struct {
+        const char *what;
+        std::function<void()> step;
+        bool centred; // otherwise where the user moved it last
+    } steps[] = {
+        {"first opening", [&] { main->BtnViewerClick(nullptr); }, true},
+        {"reopened before any run", reopen, false},
+        {"shown by a run", [&] { viewer->hide(); run(); }, true},
+        {"reopened after a run", reopen, false},
+        {"run that finds the window open", run, false},
+        {"reopened after that run", reopen, false},
+    };
+    for (const auto &s : steps) {
+        s.step();
+        Settle();
+        if (s.centred) {
+            EXPECT_LE((viewer->frameGeometry().center() - screenCentre).manhattanLength(), 2) << s.what;
+        } else {
+            EXPECT_EQ(viewer->pos(), userPlace) << s.what;
+        }
+        viewer->move(userPlace);
+    }
 }
 
 TEST_F(ViewerTest, ClosingOnlyHides)

@@ -174,7 +174,7 @@ Series &Chart::AddSeries(SeriesKind kind, QColor color, LineStyle style)
     return s;
 }
 
-QImage Chart::Render() const
+void Chart::RenderOnto(QImage &image) const
 {
     QCustomPlot plot;
     plot.setAutoAddPlottableToLegend(false);
@@ -267,17 +267,27 @@ QImage Chart::Render() const
     plot.legend->setVisible(legend_ && plot.legend->itemCount() > 0);
     plot.legend->setFont(SizedFont(base, kLabelPoints));
 
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     QCPPainter painter(&image);
     plot.toPainter(&painter, kWidth, kHeight);
     painter.end();
+}
+
+QImage Chart::Render() const
+{
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    RenderOnto(image);
     return image;
 }
 
 void Chart::SaveBmp(const QString &fileName) const
 {
-    SaveBitmapFile(Render().convertToFormat(QImage::Format_RGB888), fileName);
+    // Every chart has the same size: one image and one file buffer serve all the charts
+    // a program saves, instead of megabytes allocated, touched and given back per chart.
+    static thread_local QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    static thread_local QByteArray file;
+    RenderOnto(image);
+    SaveBitmapFile(image, fileName, file);
 }
 
 } // namespace qv::chart

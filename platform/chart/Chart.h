@@ -85,10 +85,14 @@ public:
     // Draws the chart on a white image of 875 x 647 pixels.
     QImage Render() const;
     // Draws the chart and writes it as a 24-bit BMP file, replacing any file of that name
-    // only once the new one is complete. Throws std::runtime_error on failure.
+    // only once the new one is complete. Throws std::runtime_error on failure
+    // (qv::FileWriteError, naming the file and the reason, when it cannot be written).
     void SaveBmp(const QString &fileName) const;
 
 private:
+    // Draws the chart on an image of 875 x 647 pixels, white first.
+    void RenderOnto(QImage &image) const;
+
     QString title_, bottomTitle_, leftTitle_, foot_;
     QFont footFont_;
     std::optional<std::pair<double, double>> leftLimits_;

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QtEndian>
+#include <cstring>
 #include <stdexcept>
 
 namespace qv {
@@ -34,6 +36,57 @@ void SaveBitmapFile(const QImage &image, const QString &path)
     if (image.isNull() || !writer.write(image))
         throw std::runtime_error(QStringLiteral("Cannot write bitmap \"%1\"").arg(path).toStdString());
     WriteFileAtomic(path, data);
+}
+
+void EncodeBitmap24(const QImage &image, QByteArray &data)
+{
+    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    const int width = rgb.width(), height = rgb.height();
+    const qsizetype rowBytes = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
+    constexpr qsizetype kHeaderBytes = 14 + 40;
+    const qsizetype pixelBytes = rowBytes * height;
+    data.resize(kHeaderBytes + pixelBytes);
+    uchar *out = reinterpret_cast<uchar *>(data.data());
+    std::memset(out, 0, kHeaderBytes);
+    auto put16 = [&](qsizetype at, quint16 v) { qToLittleEndian(v, out + at); };
+    auto put32 = [&](qsizetype at, quint32 v) { qToLittleEndian(v, out + at); };
+    out[0] = 'B', out[1] = 'M';
+    put32(2, quint32(kHeaderBytes + pixelBytes));
+    put32(10, quint32(kHeaderBytes));
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(height));
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, quint32(pixelBytes));
+    // As Qt writes them: the image's resolution, 72 dpi when it has none.
+    put32(38, quint32(rgb.dotsPerMeterX() ? rgb.dotsPerMeterX() : 2834));
+    put32(42, quint32(rgb.dotsPerMeterY() ? rgb.dotsPerMeterY() : 2834));
+    // Rows bottom-up, blue green red, each padded with zeros to four bytes. A pixel in
+    // memory is blue, green, red, unused on a little-endian machine: four bytes are copied
+    // and the next pixel writes over the unused one (all but the last pixel of a row).
+    for (int y = 0; y < height; ++y) {
+        const QRgb *pixel = reinterpret_cast<const QRgb *>(rgb.constScanLine(height - 1 - y));
+        uchar *row = out + kHeaderBytes + rowBytes * y;
+        int x = 0;
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+            for (; x + 1 < width; ++x, row += 3)
+                std::memcpy(row, pixel + x, 4);
+        for (; x < width; ++x) {
+            *row++ = uchar(qBlue(pixel[x]));
+            *row++ = uchar(qGreen(pixel[x]));
+            *row++ = uchar(qRed(pixel[x]));
+        }
+        std::memset(row, 0, std::size_t(rowBytes - qsizetype(width) * 3));
+    }
+}
+
+void SaveBitmapFile(const QImage &image, const QString &path, QByteArray &buffer)
+{
+    if (image.isNull())
+        throw std::runtime_error(QStringLiteral("Cannot write bitmap \"%1\"").arg(path).toStdString());
+    EncodeBitmap24(image, buffer);
+    WriteFileAtomic(path, buffer);
 }
 
 void Bitmap::LoadFromFile(const QString &path) { image_ = LoadBitmapFile(path); }

@@ -16,20 +16,23 @@ void DropQtMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 } // namespace
 
-int CountFilesAndFindMask(std::string_view list, PrnMask &mask, int &damaged)
+ListedFiles CountFilesAndFindMask(std::string_view list, PrnMask &mask, int &damaged)
 {
-    int listed = 0;
+    ListedFiles listed;
     ForEachLine(list, [&](std::string_view entry) {
         if (IsErrorLine(entry))
             return true;
-        ++listed;
+        ++listed.count;
         const std::string path(entry);
         if (mask.found) {
-            if (!CanOpenFile(path))
+            std::uintmax_t bytes = 0;
+            if (!CanOpenFile(path, &bytes))
                 throw FileError("cannot open " + path);
+            listed.bytes += bytes;
             return true;
         }
         const std::string data = ReadWholeFile(path);
+        listed.bytes += data.size();
         ForEachLine(data, [&](std::string_view line) {
             if (line.empty())
                 return false;
@@ -43,6 +46,12 @@ int CountFilesAndFindMask(std::string_view list, PrnMask &mask, int &damaged)
         return true;
     });
     return listed;
+}
+
+std::size_t MostRows(const ListedFiles &files, std::size_t shortestLine)
+{
+    // Each file's last line may do without its line end: one byte more per file.
+    return std::size_t((files.bytes + std::uintmax_t(files.count)) / shortestLine);
 }
 
 std::unique_ptr<QApplication> StartModuleApplication(int &argc, char **argv)
@@ -107,8 +116,9 @@ int RunModule(int argc, char **argv, const ModuleProgram &program, std::FILE *ou
 
         PrnMask mask;
         int damaged = 0;
-        const int listed = CountFilesAndFindMask(list, mask, damaged);
-        program.createTables(mask, std::size_t(listed) * program.rowBudget);
+        const ListedFiles files = CountFilesAndFindMask(list, mask, damaged);
+        const int listed = files.count;
+        program.createTables(mask, MostRows(files, kShortestDecodedLine));
 
         bool decoding = true;
         int read = 0;

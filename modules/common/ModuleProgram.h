@@ -34,11 +34,11 @@ private:
 };
 
 struct ModuleProgram {
-    std::string name;             // "QV_UDRE": the start of the progress lines
-    std::size_t rowBudget = 3000; // rows reserved per listed file (tables grow beyond)
+    std::string name;                 // "QV_UDRE": the start of the progress lines
     bool printFailureMessage = false; // print a failure's own text before "ERROR: Processing aborted"
 
-    // Between the passes: the run's mask (found or not) and the rows to reserve.
+    // Between the passes: the run's mask (found or not) and the rows to reserve, the most
+    // that the listed files can give (MostRows with kShortestDecodedLine).
     std::function<void(const PrnMask &mask, std::size_t reservedRows)> createTables;
     // Pass 2, every line of every listed file until the first error line of the list;
     // throws ConvertError for a line whose time stamp or type is not a number.
@@ -59,11 +59,25 @@ void ReportDamagedLines(Console &console, const std::string &name, int damaged);
 // A PRN with three digits ("%.3d"): 7 gives "007".
 std::string Prn3(int prn);
 
-// Pass 1 over the text of downloaded.lst: counts the listed files (every line but the
-// error lines), makes sure each one opens (FileError otherwise) and takes the mask from
-// the first type 1 line of the run; type 1 lines passed over for damaged text are added
-// to damaged. Returns the listed-file count.
-int CountFilesAndFindMask(std::string_view list, PrnMask &mask, int &damaged);
+// The files of downloaded.lst: how many (every line but the error lines) and their bytes.
+struct ListedFiles {
+    int count = 0;
+    std::uintmax_t bytes = 0;
+};
+
+// Pass 1 over the text of downloaded.lst: counts the listed files and their bytes, makes
+// sure each one opens (FileError otherwise) and takes the mask from the first type 1
+// line of the run; type 1 lines passed over for damaged text are added to damaged.
+ListedFiles CountFilesAndFindMask(std::string_view list, PrnMask &mask, int &damaged);
+
+// The shortest message line that a decoder turns into a row, with its line end: columns
+// 1-22, a type of one digit, a blank and the hexadecimal digits read.
+constexpr std::size_t kShortestDecodedLine = 22 + 1 + 1 + MessageBits::kDigitsRead + 1;
+
+// The most lines of at least shortestLine bytes (line end included; the last line of a
+// file may lack it) that the listed files can hold. Reserving this many rows up front
+// costs the same however the lines are split into files, and the tables never grow.
+std::size_t MostRows(const ListedFiles &files, std::size_t shortestLine);
 
 // What a module program sets up before its first line: a closed console pipe becomes a
 // failed write instead of a signal, and the application object that the off-screen

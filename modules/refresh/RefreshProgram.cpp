@@ -65,8 +65,9 @@ bool ReadMessageFiles(std::string_view list, MessageRecords &records, Console &c
     // type 0 messages are judged.
     modules::PrnMask mask;
     int passedOver = 0;
-    const int listed = modules::CountFilesAndFindMask(list, mask, passedOver);
-    records.Reserve(std::size_t(listed) * RecordBudget);
+    const modules::ListedFiles files = modules::CountFilesAndFindMask(list, mask, passedOver);
+    const int listed = files.count;
+    records.Reserve(modules::MostRows(files, ShortestRecordedLine));
 
     bool reading = true;
     int read = 0;

@@ -351,10 +351,10 @@ TEST_F(RefreshProgram, FastCorrectionChartDrawsTheType7LimitsOnly) {
     EXPECT_GT(BluePixels(Chart("FC")), 0);
 }
 
-// A listed file may hold more messages than the records set aside for one file.
-TEST_F(RefreshProgram, FileLongerThanTheRecordBudgetIsReadWhole) {
+// A listed file may hold more messages than an hour's file.
+TEST_F(RefreshProgram, FileLongerThanAnHourIsReadWhole) {
     std::string text;
-    const int count = RecordBudget + 1000;
+    const int count = 3600 + 2080;
     for (int i = 0; i < count; ++i) {
         sbas::MessageTime t{2024, 5, 1, i / 3600, i / 60 % 60, i % 60};
         text += sbas::MessageLine(120, t,

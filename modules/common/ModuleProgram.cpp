@@ -1,5 +1,7 @@
 #include "modules/common/ModuleProgram.h"
 
+#include "platform/core/FileWrite.h"
+
 #include <QApplication>
 
 #include <csignal>
@@ -99,6 +101,25 @@ std::string Prn3(int prn)
     return text;
 }
 
+void ReportFailure(Console &console, bool printFailureMessage) noexcept
+{
+    try {
+        throw;
+    } catch (const FileError &) {
+        console.LineNoThrow("ERROR: File not found, processing aborted");
+    } catch (const FileWriteError &e) {
+        // Without the cause the user could not tell a missing img folder from a full disk.
+        console.LineNoThrow(e.what());
+        console.LineNoThrow("ERROR: Processing aborted");
+    } catch (const std::exception &e) {
+        if (printFailureMessage)
+            console.LineNoThrow(e.what());
+        console.LineNoThrow("ERROR: Processing aborted");
+    } catch (...) {
+        console.LineNoThrow("ERROR: Processing aborted");
+    }
+}
+
 int RunModule(int argc, char **argv, const ModuleProgram &program, std::FILE *out)
 {
     if (argc > 1)
@@ -146,14 +167,8 @@ int RunModule(int argc, char **argv, const ModuleProgram &program, std::FILE *ou
         std::filesystem::create_directory("img", ignored);
         program.drawCharts(console);
         console.Line(name + ": Processing finished");
-    } catch (const FileError &) {
-        console.LineNoThrow("ERROR: File not found, processing aborted");
-    } catch (const std::exception &e) {
-        if (program.printFailureMessage)
-            console.LineNoThrow(e.what());
-        console.LineNoThrow("ERROR: Processing aborted");
     } catch (...) {
-        console.LineNoThrow("ERROR: Processing aborted");
+        ReportFailure(console, program.printFailureMessage);
     }
     return 0;
 }

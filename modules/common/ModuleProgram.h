@@ -85,6 +85,13 @@ std::size_t MostRows(const ListedFiles &files, std::size_t shortestLine);
 // the console. Returns null when an application object exists already (a test's).
 std::unique_ptr<QApplication> StartModuleApplication(int &argc, char **argv);
 
+// The last lines of a run that failed, for the failure being handled (call it in a catch
+// block): "ERROR: File not found, processing aborted" for a text file or the console;
+// for a chart that could not be written, the file and the system's reason, then
+// "ERROR: Processing aborted"; for any other failure "ERROR: Processing aborted", after
+// the failure's own text when printFailureMessage is set.
+void ReportFailure(Console &console, bool printFailureMessage) noexcept;
+
 // Runs a module program in the current directory and returns its exit code, always 0.
 // With any argument it does nothing. out is the console (standard output by default).
 int RunModule(int argc, char **argv, const ModuleProgram &program, std::FILE *out = stdout);

@@ -135,10 +135,8 @@ int RunRefresh(int argc, char **argv, std::FILE *out) {
                    "Long Term Corrections OK");
         console.Line(std::string(Name) + ": Processing finished");
         console.Line(" ");
-    } catch (const modules::FileError &) {
-        console.LineNoThrow("ERROR: File not found, processing aborted");
     } catch (...) {
-        console.LineNoThrow("ERROR: Processing aborted");
+        modules::ReportFailure(console, false);
     }
     return 0;
 }

@@ -322,8 +322,16 @@ TEST_F(RefreshProgram, MissingImgFolderAbortsAtTheFirstChart) {
     List({"a.ems"});
     EXPECT_EQ(Run(), Join({Start,
                            {"QV_MT_Refresh: Reading file 1 / 1", "Processing messages...", "MT 1 OK",
+                            "Cannot write file \"img/QV_MT_Refresh_01.bmp\". No such file or directory",
                             "ERROR: Processing aborted"}}));
     EXPECT_FALSE(QDir(dir_.filePath("img")).exists()) << "the module does not create img";
+
+    // As seen also by a user (root) whom folder permissions do not stop.
+    Write("img", "a file where the folder should be");
+    EXPECT_EQ(Run(), Join({Start,
+                           {"QV_MT_Refresh: Reading file 1 / 1", "Processing messages...", "MT 1 OK",
+                            "Cannot write file \"img/QV_MT_Refresh_01.bmp\". Not a directory",
+                            "ERROR: Processing aborted"}}));
 }
 
 TEST_F(RefreshProgram, DamagedMessagesAreCountedAndLeftOut) {

@@ -96,7 +96,7 @@ RefreshArguments ParseArguments(int argc, char **argv) {
     if (argc > 2)
         args.about = true;
     else if (argc == 2)
-        args.gapLimit = StrToInt(QString::fromLocal8Bit(argv[1]));
+        args.gapLimit = modules::SignedDecimalToInt(argv[1]);
     return args;
 }
 

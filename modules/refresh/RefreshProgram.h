@@ -30,7 +30,7 @@ struct RefreshArguments {
     bool about = false;
     int gapLimit = DefaultGapLimit;
 };
-// Throws ConvertError when the one argument is not a decimal integer.
+// Throws ConvertError when the one argument is not a decimal integer (a sign may lead it).
 RefreshArguments ParseArguments(int argc, char **argv);
 
 // Runs QV_MT_Refresh in the current directory and returns its exit code, always 0. No

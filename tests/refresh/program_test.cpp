@@ -195,6 +195,11 @@ TEST(RefreshArguments, NoneOneOrMore) {
         {{}, false, 600},
         {{"300"}, false, 300},
         {{"0"}, false, 0},
+        {{"0300"}, false, 300},
+        {{"+300"}, false, 300},  // a sign belongs to a decimal integer
+        {{"-300"}, false, -300}, // a negative limit leaves out every long-term interval
+        {{"2147483647"}, false, 2147483647},
+        {{"-2147483648"}, false, -2147483647 - 1},
         {{"abc", "300"}, true, 600},
         {{"1", "2", "3"}, true, 600},
     };
@@ -207,7 +212,10 @@ TEST(RefreshArguments, NoneOneOrMore) {
         EXPECT_EQ(parsed.about, c.about) << c.args.size();
         EXPECT_EQ(parsed.gapLimit, c.gapLimit) << c.args.size();
     }
-    for (std::string bad : {"abc", "", "12s", "6.5"}) {
+    // Hexadecimal, blanks, misplaced or doubled signs and values beyond 32 bits are no
+    // decimal integers, whatever other integer conversions accept.
+    for (std::string bad : {"abc", "", "12s", "6.5", "$12C", "0x12C", "x12C", "12C", " 300", "300 ", "\t300",
+                            "3 00", "+", "-", "--300", "+-300", "- 300", "300-", "2147483648", "-2147483649"}) {
         char *argv[] = {const_cast<char *>("QV_MT_Refresh"), bad.data()};
         EXPECT_THROW(ParseArguments(2, argv), qv::ConvertError) << bad;
     }
@@ -216,6 +224,7 @@ TEST(RefreshArguments, NoneOneOrMore) {
 TEST_F(RefreshProgram, ArgumentsThatStopBeforeAnyFile) {
     // No downloaded.lst exists: none of these runs may look for it.
     EXPECT_EQ(Run({"abc"}), (Lines{"ERROR: Processing aborted"}));
+    EXPECT_EQ(Run({"$12C"}), (Lines{"ERROR: Processing aborted"}));
     EXPECT_EQ(Run({"a", "b"}),
               (Lines{"", "Quorvel", "*********", "",
                      "Module for the computation of Halcyra messages update interval", " ", "April 2004"}));

@@ -1,5 +1,6 @@
 #include "modules/common/ModuleProgram.h"
 
+#include "platform/core/ConsoleProgram.h"
 #include "platform/core/FileWrite.h"
 
 #include <QApplication>
@@ -9,14 +10,6 @@
 #include <memory>
 
 namespace qv::modules {
-
-namespace {
-
-// Qt's own diagnostics would reach the main program's Status memo through the joined
-// output pipe; the console of a module carries only its own lines.
-void DropQtMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-} // namespace
 
 ListedFiles CountFilesAndFindMask(std::string_view list, PrnMask &mask, int &damaged)
 {
@@ -61,9 +54,7 @@ std::unique_ptr<QApplication> StartModuleApplication(int &argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
     if (QCoreApplication::instance())
         return nullptr;
-    // The charts are drawn off-screen; no window is ever shown.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(DropQtMessages);
+    PrepareOffscreenConsoleProgram();
     return std::make_unique<QApplication>(argc, argv);
 }
 

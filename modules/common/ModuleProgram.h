@@ -1,8 +1,8 @@
 #pragma once
 // The main block that the module programs QV_UDRE, QV_MONITOR and QV_LTC share: the
 // argument test, the two passes over downloaded.lst, the console lines, the img folder,
-// the two failure lines and exit code 0. A module gives its name, its row budget and
-// four steps of its own: creating its tables, decoding a line, processing and charting.
+// the failure lines and exit code 0. A module gives its name and four steps of its own:
+// creating its tables, decoding a line, processing and charting.
 //
 // Console lines end with CR LF and are flushed one by one, since the main program shows
 // them as they come through a pipe; a closed pipe is a failed write, not a signal.

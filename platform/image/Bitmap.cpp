@@ -62,16 +62,19 @@ void EncodeBitmap24(const QImage &image, QByteArray &data)
     // As Qt writes them: the image's resolution, 72 dpi when it has none.
     put32(38, quint32(rgb.dotsPerMeterX() ? rgb.dotsPerMeterX() : 2834));
     put32(42, quint32(rgb.dotsPerMeterY() ? rgb.dotsPerMeterY() : 2834));
-    // Rows bottom-up, blue green red, each padded with zeros to four bytes. A pixel in
-    // memory is blue, green, red, unused on a little-endian machine: four bytes are copied
-    // and the next pixel writes over the unused one (all but the last pixel of a row).
+    // Rows bottom-up, blue green red, each padded with zeros to four bytes. Four pixels
+    // (0x00RRGGBB once the unused byte is masked off) make three little-endian words.
     for (int y = 0; y < height; ++y) {
         const QRgb *pixel = reinterpret_cast<const QRgb *>(rgb.constScanLine(height - 1 - y));
         uchar *row = out + kHeaderBytes + rowBytes * y;
         int x = 0;
-        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
-            for (; x + 1 < width; ++x, row += 3)
-                std::memcpy(row, pixel + x, 4);
+        for (; x + 4 <= width; x += 4, row += 12) {
+            const quint32 p0 = pixel[x] & 0xFFFFFF, p1 = pixel[x + 1] & 0xFFFFFF;
+            const quint32 p2 = pixel[x + 2] & 0xFFFFFF, p3 = pixel[x + 3] & 0xFFFFFF;
+            qToLittleEndian(quint32(p0 | p1 << 24), row);
+            qToLittleEndian(quint32(p1 >> 8 | p2 << 16), row + 4);
+            qToLittleEndian(quint32(p2 >> 16 | p3 << 8), row + 8);
+        }
         for (; x < width; ++x) {
             *row++ = uchar(qBlue(pixel[x]));
             *row++ = uchar(qGreen(pixel[x]));

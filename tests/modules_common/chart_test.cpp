@@ -183,7 +183,7 @@ TEST(Chart, FailedSaveNamesTheFileAndTheReason)
 // byte is not zero.
 TEST(Bitmap, EncodedFileIsTheOneQtWrites)
 {
-    for (int width : {1, 2, 3, 4, 5, 8}) {
+    for (int width : {1, 2, 3, 4, 5, 8, 9, 13, 875}) {
         QImage image(width, 3, QImage::Format_RGB32);
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < width; ++x)

@@ -6,10 +6,17 @@
 #include <QApplication>
 
 #include <csignal>
+#include <malloc.h>
 #include <filesystem>
 #include <memory>
 
 namespace qv::modules {
+
+namespace {
+
+constexpr int kMallocThreshold = 32 << 20; // bytes; the largest that glibc's dynamic threshold reaches
+
+} // namespace
 
 ListedFiles CountFilesAndFindMask(std::string_view list, PrnMask &mask, int &damaged)
 {
@@ -54,6 +61,12 @@ std::unique_ptr<QApplication> StartModuleApplication(int &argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
     if (QCoreApplication::instance())
         return nullptr;
+    // Each chart allocates and frees megabytes. glibc's own thresholds follow the largest
+    // block freed so far, so a run would hand that memory back and fault it in again for
+    // every chart, or not, depending on how its lines came split into files: fixed ones
+    // keep it for the next chart in every run.
+    mallopt(M_MMAP_THRESHOLD, kMallocThreshold);
+    mallopt(M_TRIM_THRESHOLD, 2 * kMallocThreshold);
     PrepareOffscreenConsoleProgram();
     return std::make_unique<QApplication>(argc, argv);
 }

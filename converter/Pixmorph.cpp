@@ -5,6 +5,7 @@
 // converted; the exit code is then 1. Copies are written through a temporary file, so a
 // failed save leaves an earlier copy as it was.
 #include "converter/TreeScan.h"
+#include "platform/core/ConsoleProgram.h"
 #include "platform/image/Bitmap.h"
 
 #include <QGuiApplication>
@@ -140,8 +141,8 @@ void ConvertAllFolders() {
 } // namespace
 
 int main(int argc, char **argv) {
-    // Images are drawn off-screen; the program never shows a window.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Images are drawn off-screen; the console carries only the converter's own lines.
+    qv::PrepareOffscreenConsoleProgram();
     QGuiApplication App(argc, argv);
 
     Print(QStringLiteral("Pixmorph"));

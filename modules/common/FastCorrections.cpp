@@ -53,15 +53,15 @@ FastCorrectionBlock FastCorrectionBlockOf(int type, int maskCount)
     return block;
 }
 
-FastCorrectionTable::FastCorrectionTable(int slotCount, bool withCorrections, std::size_t rowBudget)
+FastCorrectionTable::FastCorrectionTable(int slotCount, bool withCorrections, std::size_t reservedRows)
     : slots_(slotCount), withCorrections_(withCorrections)
 {
-    // A long list would reserve far more than its messages need; the rows grow anyway.
-    rowBudget = std::min(rowBudget, kMostReservedRows);
-    times_.reserve(rowBudget);
-    udreis_.reserve(rowBudget * std::size_t(slotCount));
+    // Beyond two days of messages the rows are added as they come instead.
+    reservedRows = std::min(reservedRows, kMostReservedRows);
+    times_.reserve(reservedRows);
+    udreis_.reserve(reservedRows * std::size_t(slotCount));
     if (withCorrections_)
-        prcs_.reserve(rowBudget * std::size_t(slotCount));
+        prcs_.reserve(reservedRows * std::size_t(slotCount));
 }
 
 void FastCorrectionTable::OpenRow(double time)

@@ -46,9 +46,9 @@ public:
     static constexpr int kNoUdrei = 99;
 
     FastCorrectionTable() = default;
-    // Room for rowBudget rows is reserved in advance (within reason); more are added
+    // Room for reservedRows rows is reserved in advance (within reason); more are added
     // when needed.
-    FastCorrectionTable(int slotCount, bool withCorrections, std::size_t rowBudget = 0);
+    FastCorrectionTable(int slotCount, bool withCorrections, std::size_t reservedRows = 0);
 
     // Decodes one message line. Throws ConvertError when the time stamp or the type of
     // the line is not a number or not a valid date or time.

@@ -1,5 +1,6 @@
 #pragma once
 // Whole text files read into memory and handed out line by line.
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,10 +13,13 @@ struct FileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Throws FileError when the file cannot be opened or read (also for a folder).
+// Only a readable regular file counts as one that opens: a folder, a device or a pipe
+// listed as a message file is refused before anything is read.
+//
+// Throws FileError when the file cannot be opened or read.
 std::string ReadWholeFile(const std::string &path);
-// Whether a file can be opened for reading (it is closed again at once).
-bool CanOpenFile(const std::string &path);
+// Whether a file can be opened for reading (it is closed again at once), and its size.
+bool CanOpenFile(const std::string &path, std::uintmax_t *bytes = nullptr);
 
 // Calls f(line) for every line of a text, from the first to the last. Lines end at LF or
 // CR LF; a final line end adds no empty line, but an empty text is one empty line. f

@@ -1,8 +1,12 @@
 #include "modules/common/ModuleProgram.h"
 
+#include "platform/core/ConsoleProgram.h"
+#include "platform/core/FileWrite.h"
+
 #include <QApplication>
 
 #include <csignal>
+#include <malloc.h>
 #include <filesystem>
 #include <memory>
 
@@ -10,26 +14,27 @@ namespace qv::modules {
 
 namespace {
 
-// Qt's own diagnostics would reach the main program's Status memo through the joined
-// output pipe; the console of a module carries only its own lines.
-void DropQtMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
+constexpr int kMallocThreshold = 32 << 20; // bytes; the largest that glibc's dynamic threshold reaches
 
 } // namespace
 
-int CountFilesAndFindMask(std::string_view list, PrnMask &mask, int &damaged)
+ListedFiles CountFilesAndFindMask(std::string_view list, PrnMask &mask, int &damaged)
 {
-    int listed = 0;
+    ListedFiles listed;
     ForEachLine(list, [&](std::string_view entry) {
         if (IsErrorLine(entry))
             return true;
-        ++listed;
+        ++listed.count;
         const std::string path(entry);
         if (mask.found) {
-            if (!CanOpenFile(path))
+            std::uintmax_t bytes = 0;
+            if (!CanOpenFile(path, &bytes))
                 throw FileError("cannot open " + path);
+            listed.bytes += bytes;
             return true;
         }
         const std::string data = ReadWholeFile(path);
+        listed.bytes += data.size();
         ForEachLine(data, [&](std::string_view line) {
             if (line.empty())
                 return false;
@@ -45,14 +50,24 @@ int CountFilesAndFindMask(std::string_view list, PrnMask &mask, int &damaged)
     return listed;
 }
 
+std::size_t MostRows(const ListedFiles &files, std::size_t shortestLine)
+{
+    // Each file's last line may do without its line end: one byte more per file.
+    return std::size_t((files.bytes + std::uintmax_t(files.count)) / shortestLine);
+}
+
 std::unique_ptr<QApplication> StartModuleApplication(int &argc, char **argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
     if (QCoreApplication::instance())
         return nullptr;
-    // The charts are drawn off-screen; no window is ever shown.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(DropQtMessages);
+    // Each chart allocates and frees megabytes. glibc's own thresholds follow the largest
+    // block freed so far, so a run would hand that memory back and fault it in again for
+    // every chart, or not, depending on how its lines came split into files: fixed ones
+    // keep it for the next chart in every run.
+    mallopt(M_MMAP_THRESHOLD, kMallocThreshold);
+    mallopt(M_TRIM_THRESHOLD, 2 * kMallocThreshold);
+    PrepareOffscreenConsoleProgram();
     return std::make_unique<QApplication>(argc, argv);
 }
 
@@ -90,6 +105,25 @@ std::string Prn3(int prn)
     return text;
 }
 
+void ReportFailure(Console &console, bool printFailureMessage) noexcept
+{
+    try {
+        throw;
+    } catch (const FileError &) {
+        console.LineNoThrow("ERROR: File not found, processing aborted");
+    } catch (const FileWriteError &e) {
+        // Without the cause the user could not tell a missing img folder from a full disk.
+        console.LineNoThrow(e.what());
+        console.LineNoThrow("ERROR: Processing aborted");
+    } catch (const std::exception &e) {
+        if (printFailureMessage)
+            console.LineNoThrow(e.what());
+        console.LineNoThrow("ERROR: Processing aborted");
+    } catch (...) {
+        console.LineNoThrow("ERROR: Processing aborted");
+    }
+}
+
 int RunModule(int argc, char **argv, const ModuleProgram &program, std::FILE *out)
 {
     if (argc > 1)
@@ -107,8 +141,9 @@ int RunModule(int argc, char **argv, const ModuleProgram &program, std::FILE *ou
 
         PrnMask mask;
         int damaged = 0;
-        const int listed = CountFilesAndFindMask(list, mask, damaged);
-        program.createTables(mask, std::size_t(listed) * program.rowBudget);
+        const ListedFiles files = CountFilesAndFindMask(list, mask, damaged);
+        const int listed = files.count;
+        program.createTables(mask, MostRows(files, kShortestDecodedLine));
 
         bool decoding = true;
         int read = 0;
@@ -136,14 +171,8 @@ int RunModule(int argc, char **argv, const ModuleProgram &program, std::FILE *ou
         std::filesystem::create_directory("img", ignored);
         program.drawCharts(console);
         console.Line(name + ": Processing finished");
-    } catch (const FileError &) {
-        console.LineNoThrow("ERROR: File not found, processing aborted");
-    } catch (const std::exception &e) {
-        if (program.printFailureMessage)
-            console.LineNoThrow(e.what());
-        console.LineNoThrow("ERROR: Processing aborted");
     } catch (...) {
-        console.LineNoThrow("ERROR: Processing aborted");
+        ReportFailure(console, program.printFailureMessage);
     }
     return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The main block that the module programs QV_UDRE, QV_MONITOR and QV_LTC share: the
 // argument test, the two passes over downloaded.lst, the console lines, the img folder,
-// the two failure lines and exit code 0. A module gives its name, its row budget and
-// four steps of its own: creating its tables, decoding a line, processing and charting.
+// the failure lines and exit code 0. A module gives its name and four steps of its own:
+// creating its tables, decoding a line, processing and charting.
 //
 // Console lines end with CR LF and are flushed one by one, since the main program shows
 // them as they come through a pipe; a closed pipe is a failed write, not a signal.
@@ -34,11 +34,11 @@ private:
 };
 
 struct ModuleProgram {
-    std::string name;             // "QV_UDRE": the start of the progress lines
-    std::size_t rowBudget = 3000; // rows reserved per listed file (tables grow beyond)
+    std::string name;                 // "QV_UDRE": the start of the progress lines
     bool printFailureMessage = false; // print a failure's own text before "ERROR: Processing aborted"
 
-    // Between the passes: the run's mask (found or not) and the rows to reserve.
+    // Between the passes: the run's mask (found or not) and the rows to reserve, the most
+    // that the listed files can give (MostRows with kShortestDecodedLine).
     std::function<void(const PrnMask &mask, std::size_t reservedRows)> createTables;
     // Pass 2, every line of every listed file until the first error line of the list;
     // throws ConvertError for a line whose time stamp or type is not a number.
@@ -59,17 +59,38 @@ void ReportDamagedLines(Console &console, const std::string &name, int damaged);
 // A PRN with three digits ("%.3d"): 7 gives "007".
 std::string Prn3(int prn);
 
-// Pass 1 over the text of downloaded.lst: counts the listed files (every line but the
-// error lines), makes sure each one opens (FileError otherwise) and takes the mask from
-// the first type 1 line of the run; type 1 lines passed over for damaged text are added
-// to damaged. Returns the listed-file count.
-int CountFilesAndFindMask(std::string_view list, PrnMask &mask, int &damaged);
+// The files of downloaded.lst: how many (every line but the error lines) and their bytes.
+struct ListedFiles {
+    int count = 0;
+    std::uintmax_t bytes = 0;
+};
+
+// Pass 1 over the text of downloaded.lst: counts the listed files and their bytes, makes
+// sure each one opens (FileError otherwise) and takes the mask from the first type 1
+// line of the run; type 1 lines passed over for damaged text are added to damaged.
+ListedFiles CountFilesAndFindMask(std::string_view list, PrnMask &mask, int &damaged);
+
+// The shortest message line that a decoder turns into a row, with its line end: columns
+// 1-22, a type of one digit, a blank and the hexadecimal digits read.
+constexpr std::size_t kShortestDecodedLine = 22 + 1 + 1 + MessageBits::kDigitsRead + 1;
+
+// The most lines of at least shortestLine bytes (line end included; the last line of a
+// file may lack it) that the listed files can hold. Reserving this many rows up front
+// costs the same however the lines are split into files, and the tables never grow.
+std::size_t MostRows(const ListedFiles &files, std::size_t shortestLine);
 
 // What a module program sets up before its first line: a closed console pipe becomes a
 // failed write instead of a signal, and the application object that the off-screen
 // charts need is created on the offscreen platform, with Qt's own diagnostics kept off
 // the console. Returns null when an application object exists already (a test's).
 std::unique_ptr<QApplication> StartModuleApplication(int &argc, char **argv);
+
+// The last lines of a run that failed, for the failure being handled (call it in a catch
+// block): "ERROR: File not found, processing aborted" for a text file or the console;
+// for a chart that could not be written, the file and the system's reason, then
+// "ERROR: Processing aborted"; for any other failure "ERROR: Processing aborted", after
+// the failure's own text when printFailureMessage is set.
+void ReportFailure(Console &console, bool printFailureMessage) noexcept;
 
 // Runs a module program in the current directory and returns its exit code, always 0.
 // With any argument it does nothing. out is the console (standard output by default).

@@ -14,6 +14,23 @@ constexpr std::size_t kTypeColumn = 22; // 0-based index of column 23
     throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
+// The value of a text of decimal digits only, at most limit; ConvertError naming whole
+// otherwise (an empty text included).
+std::int64_t DigitsValue(std::string_view digits, std::int64_t limit, std::string_view whole)
+{
+    if (digits.empty())
+        NotAnInteger(whole);
+    std::int64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            NotAnInteger(whole);
+        value = value * 10 + (c - '0');
+        if (value > limit)
+            NotAnInteger(whole);
+    }
+    return value;
+}
+
 // Characters past the end of a text give an empty cut, never a failure.
 std::string_view Cut(std::string_view text, std::size_t pos, std::size_t n)
 {
@@ -78,15 +95,17 @@ int GetMessageType(std::string_view line)
 
 int DecimalToInt(std::string_view text)
 {
-    if (text.empty() || text.size() > 9)
+    if (text.size() > 9)
         NotAnInteger(text);
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            NotAnInteger(text);
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    return int(DigitsValue(text, 999999999, text));
+}
+
+int SignedDecimalToInt(std::string_view text)
+{
+    const bool negative = text.starts_with('-');
+    const std::string_view digits = negative || text.starts_with('+') ? text.substr(1) : text;
+    const std::int64_t value = DigitsValue(digits, negative ? -std::int64_t(INT32_MIN) : INT32_MAX, text);
+    return int(negative ? -value : value);
 }
 
 int MessageTime::DayOfYear() const

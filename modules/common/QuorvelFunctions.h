@@ -33,6 +33,9 @@ int GetMessageType(std::string_view line);
 // A decimal integer written with digits only. Throws ConvertError ("'<text>' is not a
 // valid integer value") for an empty text or any other character.
 int DecimalToInt(std::string_view text);
+// A 32-bit decimal integer: an optional "+" or "-" and digits only. Blanks, hexadecimal
+// prefixes and values beyond 32 bits are refused with ConvertError.
+int SignedDecimalToInt(std::string_view text);
 
 // ---- Time stamp --------------------------------------------------------------------
 

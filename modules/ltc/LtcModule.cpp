@@ -105,7 +105,6 @@ modules::ModuleProgram LtcModule::Program()
 {
     modules::ModuleProgram program;
     program.name = "QV_LTC";
-    program.rowBudget = kRowBudget;
     program.printFailureMessage = true;
     program.createTables = [this](const modules::PrnMask &mask, std::size_t rows) { CreateTables(mask, rows); };
     program.decodeLine = [this](std::string_view line) { return DecodeLine(line); };

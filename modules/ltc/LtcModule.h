@@ -20,8 +20,6 @@ AxisLimits ClockAxisLimits(double lo, double hi);
 
 class LtcModule {
 public:
-    static constexpr std::size_t kRowBudget = 1000; // rows reserved per listed file
-
     // Between the passes: the mask of the run and an empty table with a slot per PRN.
     void CreateTables(const modules::PrnMask &mask, std::size_t reservedRows);
     modules::LineOutcome DecodeLine(std::string_view line);

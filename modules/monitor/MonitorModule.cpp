@@ -97,7 +97,6 @@ modules::ModuleProgram MonitorModule::Program()
 {
     modules::ModuleProgram program;
     program.name = "QV_MONITOR";
-    program.rowBudget = kRowBudget;
     program.createTables = [this](const modules::PrnMask &mask, std::size_t rows) { CreateTables(mask, rows); };
     program.decodeLine = [this](std::string_view line) { return DecodeUdreis(line); };
     program.drawCharts = [this](modules::Console &console) { DrawCharts(console); };

@@ -10,8 +10,6 @@ namespace qv::monitor {
 
 class MonitorModule {
 public:
-    static constexpr std::size_t kRowBudget = 3000; // rows reserved per listed file
-
     // Between the passes: the mask of the run and an empty UDREI table, a slot per PRN.
     void CreateTables(const modules::PrnMask &mask, std::size_t reservedRows);
     // Decodes the UDREIs of one line with the fast-correction rules (types 2 to 5, 6, 24

@@ -65,8 +65,9 @@ bool ReadMessageFiles(std::string_view list, MessageRecords &records, Console &c
     // type 0 messages are judged.
     modules::PrnMask mask;
     int passedOver = 0;
-    const int listed = modules::CountFilesAndFindMask(list, mask, passedOver);
-    records.Reserve(std::size_t(listed) * RecordBudget);
+    const modules::ListedFiles files = modules::CountFilesAndFindMask(list, mask, passedOver);
+    const int listed = files.count;
+    records.Reserve(modules::MostRows(files, ShortestRecordedLine));
 
     bool reading = true;
     int read = 0;
@@ -95,7 +96,7 @@ RefreshArguments ParseArguments(int argc, char **argv) {
     if (argc > 2)
         args.about = true;
     else if (argc == 2)
-        args.gapLimit = StrToInt(QString::fromLocal8Bit(argv[1]));
+        args.gapLimit = modules::SignedDecimalToInt(argv[1]);
     return args;
 }
 
@@ -134,10 +135,8 @@ int RunRefresh(int argc, char **argv, std::FILE *out) {
                    "Long Term Corrections OK");
         console.Line(std::string(Name) + ": Processing finished");
         console.Line(" ");
-    } catch (const modules::FileError &) {
-        console.LineNoThrow("ERROR: File not found, processing aborted");
     } catch (...) {
-        console.LineNoThrow("ERROR: Processing aborted");
+        modules::ReportFailure(console, false);
     }
     return 0;
 }

@@ -11,8 +11,9 @@
 
 namespace qv::refresh {
 
-// Message records set aside per listed file; a longer file still fits.
-constexpr int RecordBudget = 4680;
+// The shortest message line that is recorded, with its line end: columns 1-22, a type of
+// one digit and the blank after it. (A type 0 line recorded twice is far longer.)
+constexpr std::size_t ShortestRecordedLine = 22 + 1 + 1 + 1;
 
 // The passes over the text of downloaded.lst: the listed files counted and each one
 // opened, the mask IODP taken from the first type 1 line, then every line of every file
@@ -29,7 +30,7 @@ struct RefreshArguments {
     bool about = false;
     int gapLimit = DefaultGapLimit;
 };
-// Throws ConvertError when the one argument is not a decimal integer.
+// Throws ConvertError when the one argument is not a decimal integer (a sign may lead it).
 RefreshArguments ParseArguments(int argc, char **argv);
 
 // Runs QV_MT_Refresh in the current directory and returns its exit code, always 0. No

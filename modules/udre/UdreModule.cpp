@@ -74,17 +74,20 @@ chart::Chart UdreRun::PrcUdreChart(const QString &title, int slot) const
         const double correction = table_.Prc(row, slot);
         if (!std::isnan(correction)) {
             prc.Add(x, correction);
-            prc.title = "PRC";
             lowest = std::min(lowest, correction);
             highest = std::max(highest, correction);
         }
         const int udrei = table_.Udrei(row, slot);
         if (udrei != FastCorrectionTable::kNoUdrei) {
             udre.Add(x, UdreMetres(udrei));
-            udre.title = "UDRE";
             highest = std::max(highest, UdreMetres(udrei));
         }
     }
+    // A series that received no point gets no title of its own.
+    if (prc.Count() > 0)
+        prc.title = "PRC";
+    if (udre.Count() > 0)
+        udre.title = "UDRE";
     chart.SetTitle(title);
     chart.SetBottomAxisTitle(kDayOfYear);
     chart.SetLeftAxisTitle("PRC [m] and UDRE [m]");
@@ -137,7 +140,6 @@ modules::ModuleProgram MakeUdreProgram(UdreRun &run)
 {
     modules::ModuleProgram program;
     program.name = "QV_UDRE";
-    program.rowBudget = UdreRun::kRowBudget;
     program.createTables = [&run](const modules::PrnMask &mask, std::size_t rows) { run.CreateTables(mask, rows); };
     program.decodeLine = [&run](std::string_view line) { return run.DecodeFastCorrections(line); };
     program.processData = [&run] { run.BuildUdreiHistogram(); };

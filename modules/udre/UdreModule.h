@@ -19,8 +19,6 @@ double UdreMetres(int udrei);
 
 class UdreRun {
 public:
-    static constexpr int kRowBudget = 3000;
-
     void CreateTables(const modules::PrnMask &mask, std::size_t reservedRows);
     modules::LineOutcome DecodeFastCorrections(std::string_view line);
     void BuildUdreiHistogram();

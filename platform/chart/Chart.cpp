@@ -239,7 +239,7 @@ Series &Chart::AddSeries(SeriesKind kind, QColor color, LineStyle style)
     return s;
 }
 
-QImage Chart::Render(Layout *layout) const
+void Chart::RenderOnto(QImage &image, Layout *layout) const
 {
     QCustomPlot plot;
     plot.setAutoAddPlottableToLegend(false);
@@ -331,7 +331,6 @@ QImage Chart::Render(Layout *layout) const
     plot.legend->setVisible(legend_ && plot.legend->itemCount() > 0);
     plot.legend->setFont(SizedFont(base, kLabelPoints));
 
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     QCPPainter painter(&image);
     plot.toPainter(&painter, kWidth, kHeight);
@@ -343,12 +342,23 @@ QImage Chart::Render(Layout *layout) const
         layout->bottomLabels = plot.xAxis->tickVectorLabels();
         layout->leftLabels = plot.yAxis->tickVectorLabels();
     }
+}
+
+QImage Chart::Render(Layout *layout) const
+{
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    RenderOnto(image, layout);
     return image;
 }
 
 void Chart::SaveBmp(const QString &fileName) const
 {
-    SaveBitmapFile(Render().convertToFormat(QImage::Format_RGB888), fileName);
+    // Every chart has the same size: one image and one file buffer serve all the charts
+    // a program saves, instead of megabytes allocated, touched and given back per chart.
+    static thread_local QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    static thread_local QByteArray file;
+    RenderOnto(image);
+    SaveBitmapFile(image, fileName, file);
 }
 
 } // namespace qv::chart

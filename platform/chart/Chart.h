@@ -102,10 +102,15 @@ public:
     // where the plot went.
     QImage Render(Layout *layout = nullptr) const;
     // Draws the chart and writes it as a 24-bit BMP file, replacing any file of that name
-    // only once the new one is complete. Throws std::runtime_error on failure.
+    // only once the new one is complete. Throws std::runtime_error on failure
+    // (qv::FileWriteError, naming the file and the reason, when it cannot be written).
     void SaveBmp(const QString &fileName) const;
 
 private:
+    // Draws the chart on an image of 875 x 647 pixels, white first; layout, when given,
+    // receives where the plot went.
+    void RenderOnto(QImage &image, Layout *layout = nullptr) const;
+
     QString title_, bottomTitle_, leftTitle_, foot_;
     QFont footFont_;
     std::optional<std::pair<double, double>> leftLimits_;

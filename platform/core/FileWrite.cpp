@@ -15,7 +15,7 @@ namespace {
 
 [[noreturn]] void Fail(const QString &path, int error)
 {
-    throw std::runtime_error(
+    throw FileWriteError(
         QStringLiteral("Cannot write file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(error)))
             .toStdString());
 }

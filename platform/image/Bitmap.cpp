@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QtEndian>
+#include <cstring>
 #include <stdexcept>
 
 namespace qv {
@@ -34,6 +36,60 @@ void SaveBitmapFile(const QImage &image, const QString &path)
     if (image.isNull() || !writer.write(image))
         throw std::runtime_error(QStringLiteral("Cannot write bitmap \"%1\"").arg(path).toStdString());
     WriteFileAtomic(path, data);
+}
+
+void EncodeBitmap24(const QImage &image, QByteArray &data)
+{
+    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    const int width = rgb.width(), height = rgb.height();
+    const qsizetype rowBytes = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
+    constexpr qsizetype kHeaderBytes = 14 + 40;
+    const qsizetype pixelBytes = rowBytes * height;
+    data.resize(kHeaderBytes + pixelBytes);
+    uchar *out = reinterpret_cast<uchar *>(data.data());
+    std::memset(out, 0, kHeaderBytes);
+    auto put16 = [&](qsizetype at, quint16 v) { qToLittleEndian(v, out + at); };
+    auto put32 = [&](qsizetype at, quint32 v) { qToLittleEndian(v, out + at); };
+    out[0] = 'B', out[1] = 'M';
+    put32(2, quint32(kHeaderBytes + pixelBytes));
+    put32(10, quint32(kHeaderBytes));
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(height));
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, quint32(pixelBytes));
+    // As Qt writes them: the image's resolution, 72 dpi when it has none.
+    put32(38, quint32(rgb.dotsPerMeterX() ? rgb.dotsPerMeterX() : 2834));
+    put32(42, quint32(rgb.dotsPerMeterY() ? rgb.dotsPerMeterY() : 2834));
+    // Rows bottom-up, blue green red, each padded with zeros to four bytes. Four pixels
+    // (0x00RRGGBB once the unused byte is masked off) make three little-endian words.
+    for (int y = 0; y < height; ++y) {
+        const QRgb *pixel = reinterpret_cast<const QRgb *>(rgb.constScanLine(height - 1 - y));
+        uchar *row = out + kHeaderBytes + rowBytes * y;
+        int x = 0;
+        for (; x + 4 <= width; x += 4, row += 12) {
+            const quint32 p0 = pixel[x] & 0xFFFFFF, p1 = pixel[x + 1] & 0xFFFFFF;
+            const quint32 p2 = pixel[x + 2] & 0xFFFFFF, p3 = pixel[x + 3] & 0xFFFFFF;
+            qToLittleEndian(quint32(p0 | p1 << 24), row);
+            qToLittleEndian(quint32(p1 >> 8 | p2 << 16), row + 4);
+            qToLittleEndian(quint32(p2 >> 16 | p3 << 8), row + 8);
+        }
+        for (; x < width; ++x) {
+            *row++ = uchar(qBlue(pixel[x]));
+            *row++ = uchar(qGreen(pixel[x]));
+            *row++ = uchar(qRed(pixel[x]));
+        }
+        std::memset(row, 0, std::size_t(rowBytes - qsizetype(width) * 3));
+    }
+}
+
+void SaveBitmapFile(const QImage &image, const QString &path, QByteArray &buffer)
+{
+    if (image.isNull())
+        throw std::runtime_error(QStringLiteral("Cannot write bitmap \"%1\"").arg(path).toStdString());
+    EncodeBitmap24(image, buffer);
+    WriteFileAtomic(path, buffer);
 }
 
 void Bitmap::LoadFromFile(const QString &path) { image_ = LoadBitmapFile(path); }

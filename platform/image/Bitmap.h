@@ -30,5 +30,12 @@ private:
 QImage LoadBitmapFile(const QString &path);
 // Writes image as a BMP file through a temporary file; throws std::runtime_error.
 void SaveBitmapFile(const QImage &image, const QString &path);
+// Writes image as a 24-bit BMP file through a temporary file, encoded in buffer, whose
+// memory is kept for the next call: a series of images of one size costs one buffer.
+// Throws std::runtime_error (qv::FileWriteError when the file cannot be written).
+void SaveBitmapFile(const QImage &image, const QString &path, QByteArray &buffer);
+// The 24-bit BMP file of an image, in place of data's content (Qt's BMP writer gives the
+// same bytes, in far more time).
+void EncodeBitmap24(const QImage &image, QByteArray &data);
 
 } // namespace qv

@@ -53,7 +53,9 @@ class PixmorphTest : public ::testing::Test {
     }
 
     // FileSizeLimit > 0 makes every write beyond that many bytes fail in the program.
-    RunResult Run(rlim_t FileSizeLimit = 0) {
+    // Joined: standard error joined with the output, as the main window reads them, and a
+    // session without XDG_RUNTIME_DIR, about which Qt has its own say.
+    RunResult Run(rlim_t FileSizeLimit = 0, bool Joined = false) {
         QProcess Process;
         if (FileSizeLimit > 0)
             Process.setChildProcessModifier([FileSizeLimit] {
@@ -68,8 +70,10 @@ class PixmorphTest : public ::testing::Test {
         Env.remove("DISPLAY");
         Env.remove("WAYLAND_DISPLAY");
         Env.insert("LC_ALL", "C");
+        if (Joined)
+            Env.remove("XDG_RUNTIME_DIR");
         Process.setProcessEnvironment(Env);
-        Process.setProcessChannelMode(QProcess::SeparateChannels);
+        Process.setProcessChannelMode(Joined ? QProcess::MergedChannels : QProcess::SeparateChannels);
         Process.start(PIXMORPH_PROGRAM, QStringList());
         EXPECT_TRUE(Process.waitForFinished(60000));
         RunResult Result;
@@ -120,6 +124,17 @@ TEST_F(PixmorphTest, EmptyFolderPrintsTheFixedLinesAndCountsNothing) {
     EXPECT_FALSE(Result.Lines[1].isEmpty()) << "second banner line";
     EXPECT_EQ(Result.Lines.mid(2), FolderLines({}, {}) + QStringList{"Converted 0 images to BMP format."});
     EXPECT_TRUE(FilesIn("").isEmpty());
+}
+
+TEST_F(PixmorphTest, OutputHoldsOnlyItsOwnLinesWithoutXdgRuntimeDir) {
+    MakeImage("a.png");
+    const RunResult Result = Run(0, true);
+    EXPECT_EQ(Result.ExitCode, 0);
+    ASSERT_GE(Result.Lines.size(), 2);
+    EXPECT_EQ(Result.Lines[0], "Pixmorph");
+    EXPECT_EQ(Result.Lines.mid(2), FolderLines({"Converting " + Root() + "a.png"}, {}) +
+                                       QStringList{"Converted 1 images to BMP format."});
+    ExpectCopy("a.png");
 }
 
 TEST_F(PixmorphTest, ConvertsEveryPngAndXpmOfTheTreeAndReportsTheBadOne) {

@@ -85,7 +85,18 @@ TEST_F(LtcRun, AnyArgumentDoesNothing)
     EXPECT_FALSE(Exists("img"));
 }
 
-TEST_F(LtcRun, TableGrowsPastTheRowBudgetOfItsFiles)
+TEST_F(LtcRun, ChartThatCannotBeWrittenNamesTheFileAndTheCauseBeforeAborting)
+{
+    WriteLines("a.ems", {MaskLine({5}), Corrections(0, 1, 0)});
+    WriteLines("downloaded.lst", {"a.ems"});
+    WriteLines("img", {"a file where the folder should be"});
+    EXPECT_EQ(Run(module_.Program()), (Lines{" ", "QV_LTC: Reading input file(s)...", "QV_LTC: Reading file 1 / 1",
+                                             "QV_LTC: Processing data...",
+                                             "Cannot write file \"img/QV_LTC_PRN005_1.bmp\". Not a directory",
+                                             "ERROR: Processing aborted"}));
+}
+
+TEST_F(LtcRun, TableHoldsEveryRowOfALongFile)
 {
     Lines lines{MaskLine({5})};
     sbas::LongTermHalf half;

@@ -1,9 +1,13 @@
 // The off-screen chart: size, white background, what each series kind puts on the
 // image, and the BMP file it writes.
 #include "platform/chart/Chart.h"
+#include "platform/core/FileWrite.h"
+#include "platform/image/Bitmap.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,6 +16,7 @@
 
 using qv::chart::Chart;
 using qv::chart::LineStyle;
+using qv::chart::Series;
 using qv::chart::SeriesKind;
 
 namespace {
@@ -278,4 +283,59 @@ TEST(Chart, LineBreaksWhereNeighboursLieFurtherApartThanItsBreak)
             redAbove += (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
     EXPECT_GE(redAbove, 1);
     EXPECT_LE(redAbove, 4);
+}
+
+// The charts of a run share one image and one file buffer: each file must hold its own
+// chart only, nothing left over from the one saved before.
+TEST(Chart, ChartsSavedOneAfterAnotherHoldOnlyTheirOwnPixels)
+{
+    QTemporaryDir dir;
+    Chart full, empty;
+    full.SetTitle("Full");
+    full.SetLegendVisible(true);
+    Series &s = full.AddSeries(SeriesKind::Points, Qt::red);
+    s.title = "many";
+    for (int i = 0; i < 500; ++i)
+        s.Add(i, i % 37);
+    empty.SetTitle("Empty");
+    for (const Chart *chart : {&full, &empty, &full}) {
+        const QString path = dir.filePath("chart.bmp");
+        chart->SaveBmp(path);
+        const QImage saved = qv::LoadBitmapFile(path);
+        EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), chart->Render()) << chart->Title().toStdString();
+    }
+}
+
+TEST(Chart, FailedSaveNamesTheFileAndTheReason)
+{
+    QTemporaryDir dir;
+    QFile notAFolder(dir.filePath("img"));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly)); // a file where the folder should be
+    notAFolder.close();
+    const QString path = dir.filePath("img/chart.bmp");
+    try {
+        Chart().SaveBmp(path);
+        ADD_FAILURE() << "no failure";
+    } catch (const qv::FileWriteError &e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot write file \"" + path.toStdString() + "\". Not a directory");
+    }
+}
+
+// The bytes of Qt's own BMP writer, for every row padding and for pixels whose unused
+// byte is not zero.
+TEST(Bitmap, EncodedFileIsTheOneQtWrites)
+{
+    for (int width : {1, 2, 3, 4, 5, 8, 9, 13, 875}) {
+        QImage image(width, 3, QImage::Format_RGB32);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, qRgba(17 * x + 3, 40 * y + 7, 255 - 9 * x - y, 77));
+        QByteArray qt;
+        QBuffer buffer(&qt);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImageWriter(&buffer, "bmp").write(image));
+        QByteArray ours("left over from an earlier, larger file of another size");
+        qv::EncodeBitmap24(image, ours);
+        EXPECT_EQ(ours.toHex(), qt.toHex()) << "width " << width;
+    }
 }

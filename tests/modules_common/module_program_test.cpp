@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qv::modules;
@@ -75,7 +76,6 @@ protected:
         RunResult r;
         ModuleProgram program;
         program.name = "QV_TEST";
-        program.rowBudget = 10;
         program.printFailureMessage = printFailureMessage;
         program.createTables = [&](const PrnMask &mask, std::size_t reserved) {
             r.mask = mask;
@@ -153,7 +153,7 @@ TEST_F(ModuleProgramTest, WholeRunLinesEndWithCrLf)
     EXPECT_EQ(r.decoded.size(), 3u);
     EXPECT_EQ(r.mask.prns, std::vector<int>{1});
     EXPECT_EQ(r.mask.iodp, 1);
-    EXPECT_EQ(r.reserved, 10u);
+    EXPECT_EQ(r.reserved, 3u) << "room for every line of the listed file";
     EXPECT_TRUE(r.imgExistedAtCharts);
 }
 
@@ -169,7 +169,7 @@ TEST_F(ModuleProgramTest, ErrorLineStopsDecodingButFilesAfterItMustOpen)
                                      "ERROR: No input data available", "ERROR: No input data available",
                                      "QV_TEST: Processing data...", "QV_TEST: chart", "QV_TEST: Processing finished"}));
     EXPECT_EQ(r.decoded, (std::vector<std::string>{DataLine(1), DataLine(2), MaskLine(2)}));
-    EXPECT_EQ(r.reserved, 40u);
+    EXPECT_EQ(r.reserved, 5u) << "room for every line of the listed files, also those not decoded";
     EXPECT_EQ(r.mask.iodp, 2);
 
     fs::remove("d.ems");
@@ -201,6 +201,67 @@ TEST_F(ModuleProgramTest, EmptyListLineNamesNoFileThatOpens)
     for (const std::string list : {"a.ems\r\n\r\n", "", "\r\na.ems\r\n"}) {
         Write("downloaded.lst", list);
         EXPECT_EQ(Run().lines, Join(kStart, {"ERROR: File not found, processing aborted"})) << list;
+    }
+}
+
+// Only a readable regular file opens: a folder (which fopen would open) or a pipe (on
+// which it would wait) ends the run in pass 1, before anything is decoded, whether the
+// mask search reads it or only opens it.
+TEST_F(ModuleProgramTest, ListedFolderOrPipeEndsTheRunBeforeDecoding)
+{
+    Write("a.ems", Lines({MaskLine(1), DataLine(1)}));
+    fs::create_directory("folder.ems");
+    ASSERT_EQ(::mkfifo("pipe.ems", 0644), 0);
+    const std::vector<std::vector<std::string>> lists = {
+        {"folder.ems", "a.ems"}, {"a.ems", "folder.ems"}, {"pipe.ems", "a.ems"}, {"a.ems", "pipe.ems"}};
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list[0] + ", " + list[1]);
+        Write("downloaded.lst", Lines({list[0], list[1]}));
+        const RunResult r = Run();
+        EXPECT_EQ(r.lines, Join(kStart, {"ERROR: File not found, processing aborted"}));
+        EXPECT_FALSE(r.tablesCreated);
+        EXPECT_TRUE(r.decoded.empty());
+    }
+}
+
+// The rows reserved depend on the bytes listed, not on how the lines are split into files,
+// and cover every line long enough to be decoded, the last one of a file also without its
+// line end.
+TEST_F(ModuleProgramTest, ReservedRowsCoverEveryLineHoweverTheFilesAreSplit)
+{
+    std::vector<std::string> day{MaskLine(1)};
+    for (int s = 1; s < 12; ++s)
+        day.push_back(DataLine(s));
+    auto text = [&](std::size_t from, std::size_t to, bool lastLineEnd) {
+        std::string t;
+        for (std::size_t i = from; i < to; ++i)
+            t += day[i] + (i + 1 < to || lastLineEnd ? "\r\n" : "");
+        return t;
+    };
+    struct Case {
+        std::vector<std::size_t> cuts; // where one file ends and the next begins
+        bool lastLineEnd;
+    };
+    const std::size_t oneFile = day.size() * (day[0].size() + 2) / kShortestDecodedLine;
+    for (const Case &c : {Case{{}, true}, Case{{}, false}, Case{{4}, false}, Case{{1, 2, 3, 6, 11}, true},
+                          Case{{1, 2, 3, 6, 11}, false}}) {
+        std::vector<std::string> names;
+        std::size_t from = 0;
+        std::vector<std::size_t> ends = c.cuts;
+        ends.push_back(day.size());
+        for (const std::size_t to : ends) {
+            names.push_back("f" + std::to_string(names.size()) + ".ems");
+            Write(names.back(), text(from, to, c.lastLineEnd));
+            from = to;
+        }
+        std::string list;
+        for (const auto &n : names)
+            list += n + "\r\n";
+        Write("downloaded.lst", list);
+        const RunResult r = Run();
+        EXPECT_EQ(r.decoded.size(), day.size()) << names.size() << " files";
+        EXPECT_GE(r.reserved, day.size()) << names.size() << " files";
+        EXPECT_EQ(r.reserved, oneFile) << names.size() << " files";
     }
 }
 

@@ -50,6 +50,18 @@ TEST_F(MonitorRun, WithoutMaskOnlyTheAllPrnChartIsDrawn)
     EXPECT_EQ(Images(), QStringList{"QV_MONITOR_ALLPRN.bmp"});
 }
 
+// A file in place of the img folder: no chart can be written, whoever runs the module.
+TEST_F(MonitorRun, ChartThatCannotBeWrittenNamesTheFileAndTheCauseBeforeAborting)
+{
+    WriteLines("a.ems", {MaskLine({4, 9}), Line(0, 0, 1, sbas::FastCorrections{})});
+    WriteLines("downloaded.lst", {"a.ems"});
+    WriteLines("img", {"a file where the folder should be"});
+    EXPECT_EQ(Run(module_.Program()),
+              (Lines{" ", "QV_MONITOR: Reading input file(s)...", "QV_MONITOR: Reading file 1 / 1",
+                     "QV_MONITOR: Processing data...", "Cannot write file \"img/QV_MONITOR_PRN004.bmp\". Not a directory",
+                     "ERROR: Processing aborted"}));
+}
+
 // The all-PRN chart draws each point in its status colour, at the PRN's row; a GEO above
 // row 50 (PRN 131 at 51) raises the axis so that it shows.
 TEST_F(MonitorRun, AllPrnChartShowsEachStatusInItsColour)

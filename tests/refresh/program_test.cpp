@@ -195,6 +195,11 @@ TEST(RefreshArguments, NoneOneOrMore) {
         {{}, false, 600},
         {{"300"}, false, 300},
         {{"0"}, false, 0},
+        {{"0300"}, false, 300},
+        {{"+300"}, false, 300},  // a sign belongs to a decimal integer
+        {{"-300"}, false, -300}, // a negative limit leaves out every long-term interval
+        {{"2147483647"}, false, 2147483647},
+        {{"-2147483648"}, false, -2147483647 - 1},
         {{"abc", "300"}, true, 600},
         {{"1", "2", "3"}, true, 600},
     };
@@ -207,7 +212,10 @@ TEST(RefreshArguments, NoneOneOrMore) {
         EXPECT_EQ(parsed.about, c.about) << c.args.size();
         EXPECT_EQ(parsed.gapLimit, c.gapLimit) << c.args.size();
     }
-    for (std::string bad : {"abc", "", "12s", "6.5"}) {
+    // Hexadecimal, blanks, misplaced or doubled signs and values beyond 32 bits are no
+    // decimal integers, whatever other integer conversions accept.
+    for (std::string bad : {"abc", "", "12s", "6.5", "$12C", "0x12C", "x12C", "12C", " 300", "300 ", "\t300",
+                            "3 00", "+", "-", "--300", "+-300", "- 300", "300-", "2147483648", "-2147483649"}) {
         char *argv[] = {const_cast<char *>("QV_MT_Refresh"), bad.data()};
         EXPECT_THROW(ParseArguments(2, argv), qv::ConvertError) << bad;
     }
@@ -216,6 +224,7 @@ TEST(RefreshArguments, NoneOneOrMore) {
 TEST_F(RefreshProgram, ArgumentsThatStopBeforeAnyFile) {
     // No downloaded.lst exists: none of these runs may look for it.
     EXPECT_EQ(Run({"abc"}), (Lines{"ERROR: Processing aborted"}));
+    EXPECT_EQ(Run({"$12C"}), (Lines{"ERROR: Processing aborted"}));
     EXPECT_EQ(Run({"a", "b"}),
               (Lines{"", "Quorvel", "*********", "",
                      "Module for the computation of Halcyra messages update interval", " ", "April 2004"}));
@@ -322,8 +331,16 @@ TEST_F(RefreshProgram, MissingImgFolderAbortsAtTheFirstChart) {
     List({"a.ems"});
     EXPECT_EQ(Run(), Join({Start,
                            {"QV_MT_Refresh: Reading file 1 / 1", "Processing messages...", "MT 1 OK",
+                            "Cannot write file \"img/QV_MT_Refresh_01.bmp\". No such file or directory",
                             "ERROR: Processing aborted"}}));
     EXPECT_FALSE(QDir(dir_.filePath("img")).exists()) << "the module does not create img";
+
+    // As seen also by a user (root) whom folder permissions do not stop.
+    Write("img", "a file where the folder should be");
+    EXPECT_EQ(Run(), Join({Start,
+                           {"QV_MT_Refresh: Reading file 1 / 1", "Processing messages...", "MT 1 OK",
+                            "Cannot write file \"img/QV_MT_Refresh_01.bmp\". Not a directory",
+                            "ERROR: Processing aborted"}}));
 }
 
 TEST_F(RefreshProgram, DamagedMessagesAreCountedAndLeftOut) {
@@ -351,10 +368,10 @@ TEST_F(RefreshProgram, FastCorrectionChartDrawsTheType7LimitsOnly) {
     EXPECT_GT(BluePixels(Chart("FC")), 0);
 }
 
-// A listed file may hold more messages than the records set aside for one file.
-TEST_F(RefreshProgram, FileLongerThanTheRecordBudgetIsReadWhole) {
+// A listed file may hold more messages than an hour's file.
+TEST_F(RefreshProgram, FileLongerThanAnHourIsReadWhole) {
     std::string text;
-    const int count = RecordBudget + 1000;
+    const int count = 3600 + 2080;
     for (int i = 0; i < count; ++i) {
         sbas::MessageTime t{2024, 5, 1, i / 3600, i / 60 % 60, i % 60};
         text += sbas::MessageLine(120, t,

@@ -259,5 +259,7 @@ TEST_F(UdreProgram, ChartThatCannotBeSavedAbortsTheRun)
     Write("downloaded.lst", {"a.ems"});
     Write("img", {"a file where the folder should be"});
     EXPECT_EQ(Run(), (QStringList{" ", "QV_UDRE: Reading input file(s)...", "QV_UDRE: Reading file 1 / 1",
-                                  "QV_UDRE: Processing data...", "ERROR: Processing aborted"}));
+                                  "QV_UDRE: Processing data...",
+                                  "Cannot write file \"img/QV_UDRE_PRN001_1.bmp\". Not a directory",
+                                  "ERROR: Processing aborted"}));
 }

@@ -76,6 +76,8 @@ void TThreadConsole::RunCaptured()
 void TThreadConsole::ReadChildOutput(qv::ChildProcess &child)
 {
     ConsoleEcho echo;
+    // Events served while the child runs may close the main window: that only saves the
+    // period selection and hides it, and the run goes on to its end.
     child.ReadPieces([] { QCoreApplication::processEvents(); },
                      [&](const QByteArray &bytes) {
                          const ConsoleEcho::Piece piece = echo.Take(bytes);

@@ -1,8 +1,8 @@
 #pragma once
 // The runner of one child program: starts it hidden, copies its console output into a
 // memo piece by piece as it arrives, and raises the run's error flag when the output holds
-// the error marker. Everything happens on the GUI thread; the window stays responsive only
-// through the message pumping between reads.
+// the error marker. Everything happens on the GUI thread; the window stays responsive
+// through the message pumping around each read and while the child is silent.
 #include "platform/gui/Memo.h"
 
 #include <QByteArray>

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -128,13 +129,30 @@ qint64 ChildProcess::Read(char *buffer, qint64 size)
     }
 }
 
+bool ChildProcess::OutputReady(int timeoutMs) const
+{
+    if (outRead_ < 0)
+        return true;
+    pollfd fd{outRead_, POLLIN, 0};
+    const int rc = ::poll(&fd, 1, timeoutMs);
+    // A signal only cuts the wait short; any other failure is left to the read to meet.
+    if (rc < 0)
+        return errno != EINTR;
+    return rc > 0;
+}
+
 void ChildProcess::ReadPieces(const std::function<void()> &pump,
                               const std::function<void(const QByteArray &)> &onPiece, int pieceSize)
 {
     QByteArray buffer(pieceSize, '\0');
     for (;;) {
-        if (pump)
-            pump();
+        if (pump) {
+            // The read below must never wait: the caller's events are served while the
+            // child is silent, not only when it next writes.
+            do
+                pump();
+            while (!OutputReady(kPumpIntervalMs));
+        }
         const qint64 n = Read(buffer.data(), pieceSize);
         if (n <= 0)
             return;

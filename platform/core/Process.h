@@ -36,10 +36,15 @@ public:
     qint64 Read(char *buffer, qint64 size);
 
     // Reads the output to its end in pieces of at most pieceSize bytes: pump runs before
-    // each read and after each piece has gone to onPiece, so a caller on the GUI thread
-    // can keep its windows painted between reads (never while a read waits).
+    // each read, after each piece has gone to onPiece, and every kPumpIntervalMs while the
+    // child is silent, so a caller on the GUI thread keeps its windows painted and serves
+    // its events however long the child works without a word. Without a pump the reads
+    // simply wait.
     void ReadPieces(const std::function<void()> &pump,
                     const std::function<void(const QByteArray &)> &onPiece, int pieceSize = 256);
+
+    // The longest wait for output between two pumps of ReadPieces.
+    static constexpr int kPumpIntervalMs = 20;
 
     // Closes our end of the pipe and reaps the child: at once when it has ended, else on a
     // thread of its own when it ends, so that a child that closed its output and lives on
@@ -49,6 +54,10 @@ public:
     pid_t Pid() const { return pid_; }
 
 private:
+    // Whether a read would come back at once (output, the end of it, or a failure it
+    // reports), waiting at most timeoutMs for that.
+    bool OutputReady(int timeoutMs) const;
+
     pid_t pid_ = -1;
     int outRead_ = -1;
 };

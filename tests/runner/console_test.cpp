@@ -79,6 +79,18 @@ TEST(ConsoleEcho, FirstPieceOfEveryChildStartsANewLine)
 
 class RunChildTest : public MainWindowTest {
 protected:
+    // Shown as the program's main window from a settings file that is then removed, so
+    // that the file's return tells that closing saved the selection.
+    void ShowAsMainWindowWithoutSettingsFile()
+    {
+        QFile settings(WorkPath("frmwrk.cnf"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("2\r\n120\r\n2006\r\n5\r\n121\r\n2006\r\n0\r\n");
+        settings.close();
+        qv::Form::SetMainForm(form_);
+        form_->show();
+        ASSERT_TRUE(QFile::remove(WorkPath("frmwrk.cnf")));
+    }
     std::vector<QWidget *> RunControls() const
     {
         return {form_->MnuFile, form_->MnuAnalysis, form_->MnuHelp, form_->GroupBox1, form_->GroupBox2, form_->ToolBar1};
@@ -151,13 +163,7 @@ TEST_F(RunChildTest, RunControlsAreDisabledWhileTheChildRunsAndEnabledAfter)
 
 TEST_F(RunChildTest, ClosingTheMainWindowDuringARunSavesAtOnceAndTheRunGoesOn)
 {
-    QFile settings(WorkPath("frmwrk.cnf"));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("2\r\n120\r\n2006\r\n5\r\n121\r\n2006\r\n0\r\n");
-    settings.close();
-    qv::Form::SetMainForm(form_);
-    form_->show();
-    ASSERT_TRUE(QFile::remove(WorkPath("frmwrk.cnf")));
+    ASSERT_NO_FATAL_FAILURE(ShowAsMainWindowWithoutSettingsFile());
     const int before = form_->Status->Lines().Count();
     bool savedAtClose = false;
     QTimer::singleShot(0, [&] {
@@ -169,4 +175,31 @@ TEST_F(RunChildTest, ClosingTheMainWindowDuringARunSavesAtOnceAndTheRunGoesOn)
     EXPECT_TRUE(savedAtClose);
     EXPECT_FALSE(form_->isVisible());
     EXPECT_EQ(form_->Status->Lines().Strings().mid(before), (QStringList{"after the close", "", ""}));
+}
+
+TEST_F(RunChildTest, EventsAndACloseRequestAreServedWhileTheChildIsSilent)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowAsMainWindowWithoutSettingsFile());
+    const QStringList silence{"before the silence", ""};
+    int silentTicks = 0;
+    bool savedAtClose = false;
+    // Ticks that come while Status holds the first line only: during the child's silence.
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (Added() != silence)
+            return;
+        if (++silentTicks == 3) {
+            form_->close();
+            savedAtClose = QFile::exists(WorkPath("frmwrk.cnf"));
+        }
+    });
+    ticker.start();
+    form_->RunChild(kHelper, {"out:before the silence\\n", "sleep:2000", "out:after it\\n"});
+    ticker.stop();
+    qv::Form::SetMainForm(nullptr);
+    EXPECT_GE(silentTicks, 5);
+    EXPECT_TRUE(savedAtClose);
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(Added(), (silence + QStringList{"after it", "", ""}));
 }

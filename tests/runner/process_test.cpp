@@ -76,8 +76,8 @@ TEST(ChildProcess, DeliversPiecesOfAtMost256BytesAndPumpsAroundEachRead)
     ASSERT_GE(o.pieces.size(), 4u);
     for (const QByteArray &p : o.pieces)
         EXPECT_LE(p.size(), 256);
-    // Before every read, and after every piece.
-    EXPECT_EQ(o.pumps, 2 * int(o.pieces.size()) + 1);
+    // Before every read and after every piece, and more while the output is awaited.
+    EXPECT_GE(o.pumps, 2 * int(o.pieces.size()) + 1);
 }
 
 TEST(ChildProcess, ProgramThatCannotStartThrowsNamingIt)

@@ -6,9 +6,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/build.sh"
 build=${QV_BUILD_DIR:-$here/build}
 workdir="$build/workdir"
-# Fill the sample message archive when it is missing or older than the current hour.
+# Fill the sample message archive when it is missing or older than the current hour and, as an
+# installation would, give a new working folder the download configuration and period
+# selection of a first start (never replacing them), so the first window can run at once.
 if [ -x "$workdir/QV_broadcast" ]; then
-  (cd "$workdir" && ./QV_broadcast --if-stale)
+  (cd "$workdir" && ./QV_broadcast --if-stale --first-start)
 fi
 cd "$workdir"
 exec ./Quorvel "$@"

@@ -1,7 +1,6 @@
-#include "shell/DownloadStep.h"
-
 #include "platform/core/StringList.h"
 #include "shell/QVMainForm.h"
+#include "shell/Settings.h"
 #include "shell/ThreadConsole.h"
 
 #include <QFile>
@@ -9,16 +8,10 @@
 
 namespace {
 
-const QString kDefaultServerAddress = QStringLiteral("192.0.2.10");
 const QString kDownloadList = QStringLiteral("downloaded.lst");
 const QString kDownloadTool = QStringLiteral("Tarsel_download");
 
 } // namespace
-
-QString MessageServerAddress()
-{
-    return InstallationSetting(QStringLiteral("MessageServerAddress"), kDefaultServerAddress, IsDottedIpv4);
-}
 
 void TMainFrm::WriteDownloadConfig()
 {

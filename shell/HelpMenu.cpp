@@ -3,7 +3,6 @@
 // About box. Nothing here checks whether a target can be opened.
 #include "platform/gui/UserInterface.h"
 #include "shell/AboutBox.h"
-#include "shell/DownloadStep.h"
 #include "shell/QVMainForm.h"
 #include "shell/Settings.h"
 

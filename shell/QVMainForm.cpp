@@ -3,7 +3,7 @@
 #include "platform/core/StrToInt.h"
 #include "platform/core/StringList.h"
 #include "platform/gui/UserInterface.h"
-#include "shell/DownloadStep.h"
+#include "shell/Settings.h"
 #include "viewer/FormViewer.h"
 
 #include <QDate>
@@ -14,7 +14,6 @@ TMainFrm *MainFrm = nullptr;
 
 namespace {
 
-const QString kSettingsFile = QStringLiteral("frmwrk.cnf");
 const QStringList kGeoPrns = {QStringLiteral("PRN120"), QStringLiteral("PRN122"), QStringLiteral("PRN124"),
                               QStringLiteral("PRN126"), QStringLiteral("PRN131")};
 const QString kCannotLoad = QStringLiteral("-------ERROR FOUND: CANNOT LOAD CONFIGURATION FILE");
@@ -353,7 +352,7 @@ bool TMainFrm::ValidatePeriod()
 
 // The window may close while a run has another folder current (the image folder while the
 // converter runs): the selection belongs to the folder the program started in.
-QString TMainFrm::SettingsPath() const { return startFolder_ + u'/' + kSettingsFile; }
+QString TMainFrm::SettingsPath() const { return startFolder_ + u'/' + kPeriodSettingsFile; }
 
 void TMainFrm::SaveSettings()
 {

@@ -7,6 +7,8 @@
 
 namespace {
 
+const QString kDefaultServerAddress = QStringLiteral("192.0.2.10");
+
 const QString kHostName =
     QStringLiteral("[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*");
 
@@ -69,3 +71,8 @@ bool IsMailAddress(const QString &text)
 }
 
 bool IsNonEmpty(const QString &text) { return !text.isEmpty(); }
+
+QString MessageServerAddress()
+{
+    return InstallationSetting(QStringLiteral("MessageServerAddress"), kDefaultServerAddress, IsDottedIpv4);
+}

@@ -26,3 +26,13 @@ bool IsDottedIpv4(const QString &text);
 // would add mail headers, a body or an attachment.
 bool IsMailAddress(const QString &text);
 bool IsNonEmpty(const QString &text);
+
+// The message server's address, dotted IPv4: the setting MessageServerAddress of the
+// installation, or its default when the setting is missing or is no such address.
+QString MessageServerAddress();
+
+// The files of the working folder from which the main window comes back as it was left: the
+// download tool's configuration (its line 2 is the GEO PRN selected again at start-up) and
+// the period selection.
+inline const QString kDownloadConfigFile = QStringLiteral("Tarsel_download.cfg");
+inline const QString kPeriodSettingsFile = QStringLiteral("frmwrk.cnf");

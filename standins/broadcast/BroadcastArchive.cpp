@@ -111,6 +111,8 @@ ArchiveRequest ParseArguments(const std::vector<std::string> &args, Seconds now)
                 request.geoPrns.push_back(prn);
         } else if (a == "--if-stale") {
             request.onlyMissing = true;
+        } else if (a == "--first-start") {
+            request.firstStart = true;
         } else if (a == "--help" || a == "-h") {
             request.help = true;
         } else {
@@ -127,14 +129,18 @@ ArchiveRequest ParseArguments(const std::vector<std::string> &args, Seconds now)
 
 std::string Usage() {
     return "usage: QV_broadcast [--archive DIR] [--seed N] [--from YYYY DDD HH] [--hours N] [--prn P]... "
-           "[--if-stale]\n"
+           "[--if-stale] [--first-start]\n"
            "Writes a sample SBAS broadcast, one message a second, into DIR (default \"archive\") as\n"
            "DIR/PRNppp/yYYYY/dDDD/hHH.ems, one file per GEO PRN and UTC hour.\n"
            "  --seed N       the broadcast's random choices (default 1); the same seed gives the same hours\n"
            "  --from ...     first hour (year, day of year, hour); default: the hours up to the current one\n"
            "  --hours N      number of hours (default 26)\n"
            "  --prn P        only this GEO (120, 122, 124, 126 or 131); may be repeated\n"
-           "  --if-stale     write only the hour files that are missing\n";
+           "  --if-stale     write only the hour files that are missing\n"
+           "  --first-start  also write Quorvel's Tarsel_download.cfg and frmwrk.cnf into the current\n"
+           "                 folder, each only when it is missing: the configured message server and\n"
+           "                 PRN120, \"Last\" checked, and From and To the 24 hours up to the last whole\n"
+           "                 hour written\n";
 }
 
 } // namespace qv::broadcast

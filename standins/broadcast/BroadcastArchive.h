@@ -18,6 +18,8 @@ struct ArchiveRequest {
     std::vector<int> geoPrns{kGeoPrns.begin(), kGeoPrns.end()};
     // Write only the hour files that the archive does not hold yet.
     bool onlyMissing = false;
+    // Also write the working folder's first-start files (FirstStart.h) when they are missing.
+    bool firstStart = false;
     bool help = false;
 };
 

@@ -1,5 +1,6 @@
 // QV_broadcast: fills the local message archive with a sample SBAS broadcast.
 #include "standins/broadcast/BroadcastArchive.h"
+#include "standins/broadcast/FirstStart.h"
 
 #include <chrono>
 #include <cstdio>
@@ -30,6 +31,10 @@ int main(int argc, char **argv) {
         else
             std::printf("QV_broadcast: %d hour files written into %s (%d already there)\n", result.written,
                         request.archive.c_str(), result.kept);
+        if (request.firstStart) {
+            for (const std::string &name : WriteFirstStartFiles(request, now))
+                std::printf("QV_broadcast: %s written for the first start\n", name.c_str());
+        }
         return 0;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "QV_broadcast: ERROR: %s\n", e.what());

@@ -1,12 +1,12 @@
 #include "standins/download/TarselDownload.h"
 
 #include "platform/core/StringList.h"
+#include "shell/Settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSettings>
 
 namespace tarsel {
 
@@ -59,8 +59,10 @@ void Print(std::FILE *out, const QString &line)
 
 QString ArchiveFolder()
 {
-    const QSettings settings(QString::fromLatin1(kSettingsFile), QSettings::IniFormat);
-    const QString folder = settings.value(QStringLiteral("ArchiveFolder"), QStringLiteral("archive")).toString();
+    // Read as the program reads Quorvel.ini, so a folder name may hold ";", "#" or quotes.
+    const std::optional<QString> setting =
+        SettingsValue(QString::fromLatin1(kSettingsFile), QStringLiteral("ArchiveFolder"));
+    const QString folder = setting && !setting->isEmpty() ? *setting : QStringLiteral("archive");
     return QDir::cleanPath(QDir::current().absoluteFilePath(folder));
 }
 

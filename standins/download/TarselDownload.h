@@ -19,8 +19,9 @@ struct DownloadError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The optional settings file of the stand-in in the current directory; its key
-// "ArchiveFolder" names the archive (relative to the current directory; default "archive").
+// The optional settings file of the stand-in in the current directory, read line by line as
+// the program reads Quorvel.ini; its key "ArchiveFolder" names the archive (relative to the
+// current directory; default "archive", also for an empty value).
 inline const char *const kSettingsFile = "Tarsel_download.ini";
 
 // The UTC hours of the period argument, given as its words ("LAST 3", "LASTDAY",

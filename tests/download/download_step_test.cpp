@@ -1,6 +1,6 @@
 // The main program's side of the download: the configuration file, the period argument,
 // judging the download list, and running the tool.
-#include "shell/DownloadStep.h"
+#include "shell/Settings.h"
 #include "tests/runner/MainWindowFixture.h"
 
 #include <QFile>

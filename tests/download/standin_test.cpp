@@ -130,13 +130,31 @@ TEST_F(TarselTest, CopiesAndListsTheHourFilesOfThePeriod)
     EXPECT_FALSE(output.contains("ERROR:")) << output.toStdString();
 }
 
-TEST_F(TarselTest, ServesTheArchiveFolderOfItsSettings)
+TEST_F(TarselTest, ServesTheArchiveFolderOfItsSettingsReadAsQuorvelIniIs)
 {
     AddHour(120, Utc(2024, 123, 6), "elsewhere\r\n", "other archive");
-    WriteFile(WorkPath("Tarsel_download.ini"), "ArchiveFolder=other archive\n");
-    RunTool({"PERIOD 2024 123 05 2024 123 07"});
-    EXPECT_EQ(List(), "PRN120_2024_123_06.ems\r\n");
-    EXPECT_EQ(ReadAll(WorkPath("PRN120_2024_123_06.ems")), "elsewhere\r\n");
+    AddHour(120, Utc(2024, 123, 6), "semicolon\r\n", "hours;2024");
+    const struct {
+        QByteArray settings;
+        QByteArray hour6; // the hour 06 served; empty: the default archive, which has none
+    } cases[] = {
+        {"ArchiveFolder=other archive\n", "elsewhere\r\n"},
+        {"[General]\r\nArchiveFolder = hours;2024 \r\n", "semicolon\r\n"},
+        {"[Archive]\nArchiveFolder=other archive\n", "elsewhere\r\n"},
+        {"ArchiveFolder=hours;2024\n; ArchiveFolder=x\n#ArchiveFolder=x\nArchiveFolder=other archive\n", "elsewhere\r\n"},
+        {"ArchiveFolder=\n", ""},
+    };
+    for (const auto &c : cases) {
+        WriteFile(WorkPath("Tarsel_download.ini"), c.settings);
+        QFile::remove(WorkPath("PRN120_2024_123_06.ems"));
+        RunTool({"PERIOD 2024 123 05 2024 123 07"});
+        const QByteArray served = c.hour6.isEmpty() ? "PRN120_2024_123_05.ems\r\nPRN120_2024_123_07.ems\r\n"
+                                                    : "PRN120_2024_123_06.ems\r\n";
+        EXPECT_EQ(List(), served) << c.settings.toStdString();
+        if (!c.hour6.isEmpty()) {
+            EXPECT_EQ(ReadAll(WorkPath("PRN120_2024_123_06.ems")), c.hour6) << c.settings.toStdString();
+        }
+    }
 }
 
 TEST_F(TarselTest, LastHoursEndBeforeTheCurrentUtcHour)

@@ -1,0 +1,57 @@
+#include "standins/broadcast/FirstStart.h"
+
+#include "platform/core/StrToInt.h"
+#include "platform/core/StringList.h"
+#include "shell/Settings.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace qv::broadcast {
+
+namespace {
+
+constexpr Seconds kHour = 3600;
+
+// Day of year, year and hour, the order of each end in frmwrk.cnf.
+void AddHour(qv::StringList &lines, Seconds hourStart) {
+    const sbas::MessageTime time = ToMessageTime(hourStart);
+    for (int value : {DayOfYear(time), time.year, time.hour})
+        lines.Add(qv::IntToStr(value));
+}
+
+void Write(const QString &name, const qv::StringList &lines, std::vector<std::string> &written) {
+    if (QFile::exists(name))
+        return;
+    lines.SaveToFileAtomic(name);
+    written.push_back(name.toStdString());
+}
+
+} // namespace
+
+HourSpan FirstStartPeriod(const ArchiveRequest &request, Seconds now) {
+    const Seconds lastWritten = request.firstHour + Seconds(request.hours - 1) * kHour;
+    Seconds last = std::min(lastWritten, now / kHour * kHour - kHour);
+    if (last < request.firstHour)
+        last = lastWritten;
+    return {std::max(request.firstHour, last - 23 * kHour), last};
+}
+
+std::vector<std::string> WriteFirstStartFiles(const ArchiveRequest &request, Seconds now) {
+    const auto &prns = request.geoPrns;
+    const int prn =
+        prns.empty() || std::find(prns.begin(), prns.end(), 120) != prns.end() ? 120 : prns.front();
+    std::vector<std::string> written;
+    Write(kDownloadConfigFile,
+          {MessageServerAddress(), QStringLiteral("PRN%1").arg(prn), QStringLiteral("0")}, written);
+
+    // Mode 1 is "Last"; the window's hours box starts at 1 whatever the file holds.
+    qv::StringList period{qv::IntToStr(1)};
+    const HourSpan span = FirstStartPeriod(request, now);
+    AddHour(period, span.first);
+    AddHour(period, span.last);
+    Write(kPeriodSettingsFile, period, written);
+    return written;
+}
+
+} // namespace qv::broadcast

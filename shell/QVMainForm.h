@@ -144,8 +144,9 @@ public:
     // Removes the earlier downloaded.lst and runs the download tool of the working folder
     // with the period argument.
     void RunDownload();
-    // True when the run must stop: downloaded.lst missing, empty, or "ERROR:" in its first
-    // line (which is then added to Status).
+    // True when the run must stop: "ERROR:" in the first line of downloaded.lst (which is
+    // then added to Status), or no list, or an empty one (which is said in Status, unless
+    // the download has already reported an error, and raises the run's error flag).
     bool DownloadFailed();
     // ---- end of child runner and download step ----
 
@@ -226,6 +227,8 @@ private:
     void BindHelpMenu();
     void RestoreGeoPrn();
     void BindAnalysisRuns();
+    // DownloadFailed without a list to judge.
+    bool NoDownloadList();
     // Enables the period fields of the mode whose radio button is checked.
     void EnablePeriodFields(bool nh, bool fromTo);
     // frmwrk.cnf in the folder the program started in.

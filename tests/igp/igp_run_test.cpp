@@ -331,7 +331,9 @@ TEST_F(IgpRunTest, FailuresStopTheRunWhereTheyShouldAndLeaveTheDialogToItsOwner)
     } cases[] = {
         {"download tool reports an error", "echo 'ERROR: server busy'\n" + goodList, {}, false,
          {"ERROR: server busy", "", "", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}},
-        {"no download list", "echo fetching\n", {}, false, {"fetching", "", ""}},
+        {"no download list", "echo fetching\n", {}, false,
+         {"fetching", "", "", "ERROR: downloaded.lst is missing or empty: no messages to analyse", "",
+          "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}},
         {"module reports an error", goodList, "echo 'ERROR: Processing aborted'\n", true,
          {"ERROR: Processing aborted", "", "", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}},
     };

@@ -67,9 +67,13 @@ TEST_F(AnalysisRunEndToEnd, PerSatelliteRunsGoFromTheButtonToTheViewer)
     }
 }
 
+const QString kNotCompleted = "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------";
+
 TEST_F(AnalysisRunEndToEnd, FailuresStopTheRunWithTheirOwnLines)
 {
     const QByteArray goodList = "printf 'PRN120_2024_001_00.ems\\r\\n' > downloaded.lst\n";
+    const QStringList noList = {"fetching", "", "", "ERROR: downloaded.lst is missing or empty: no messages to analyse",
+                                "", kNotCompleted};
     struct Case {
         const char *name;
         QByteArray download, module;
@@ -78,8 +82,10 @@ TEST_F(AnalysisRunEndToEnd, FailuresStopTheRunWithTheirOwnLines)
     const Case cases[] = {
         {"download list reports an error", "echo fetching\nprintf 'ERROR: no messages in the period\\r\\n' > downloaded.lst\n",
          "echo QV_MONITOR: ran\n", {"fetching", "", "", "ERROR: no messages in the period"}},
+        {"download writes no list", "echo fetching\n", "echo QV_MONITOR: ran\n", noList},
+        {"download list empty", "echo fetching\n: > downloaded.lst\n", "echo QV_MONITOR: ran\n", noList},
         {"module reports an error", goodList, "echo 'ERROR: File not found, processing aborted'\n",
-         {"ERROR: File not found, processing aborted", "", "", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}},
+         {"ERROR: File not found, processing aborted", "", "", kNotCompleted}},
         {"module writes no graph", goodList, "echo QV_MONITOR: nothing to plot\n",
          {"Plotting Graphs... Please Wait.", "", "------- ERROR IN PROCESSING MESSAGES. NO RESULTS ARE PLOTTED --------",
           "", "", "-------ANALYSIS COMPLETED ------", ""}},
@@ -93,6 +99,28 @@ TEST_F(AnalysisRunEndToEnd, FailuresStopTheRunWithTheirOwnLines)
         const QStringList lines = Status();
         ASSERT_GE(lines.size(), c.tail.size()) << lines.join('\n').toStdString();
         EXPECT_EQ(lines.mid(lines.size() - c.tail.size()), c.tail) << lines.join('\n').toStdString();
+        EXPECT_FALSE(FrmViewer->isVisible());
+    }
+}
+
+TEST_F(AnalysisRunEndToEnd, DownloadToolThatCannotStartEndsTheRunAsAModuleThatCannotStart)
+{
+    for (const char *missing : {"Tarsel_download", "QV_MONITOR"}) {
+        SCOPED_TRACE(missing);
+        DownloadSucceeds();
+        StandIn("QV_MONITOR", "echo QV_MONITOR: ran\n");
+        ASSERT_TRUE(QFile::remove(missing));
+        MainFrm->Status->Lines().Clear();
+        MainFrm->BtnMonitor->click();
+        const QStringList lines = Status();
+        const QStringList tail = {"ERROR: cannot start " + QDir::currentPath() + "/" + missing +
+                                      ": No such file or directory",
+                                  "", kNotCompleted};
+        ASSERT_GE(lines.size(), tail.size()) << StatusText().toStdString();
+        EXPECT_EQ(lines.mid(lines.size() - tail.size()), tail) << StatusText().toStdString();
+        // Said once: no second line for the download list the tool never wrote.
+        EXPECT_EQ(lines.filter("ERROR").size(), 2) << StatusText().toStdString();
+        EXPECT_FALSE(lines.contains("QV_MONITOR: ran"));
         EXPECT_FALSE(FrmViewer->isVisible());
     }
 }

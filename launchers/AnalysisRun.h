@@ -106,8 +106,10 @@ public:
     virtual void StampNotice(const QString &fileName) = 0;
     virtual void ShowFirstGraph(const QString &fileName, const QString &caption) = 0;
     // A run that has no graph to show says so in Status, and the viewer lets go of the graph
-    // of the analysis shown before.
+    // of the analysis shown before (ReleaseViewerGraph).
     virtual void ReportNoResults() = 0;
+    // The viewer shows no graph: its picture released, its caption naming the run's analysis.
+    virtual void ReleaseViewerGraph() = 0;
     // Crops the graph through the work images; throws when it cannot.
     virtual void CropGraph(const GraphCrop &crop) = 0;
 

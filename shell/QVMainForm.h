@@ -165,9 +165,12 @@ public:
     void StampNotice(const QString &fileName);
     // Loads img/fileName into the viewer, sets its caption and shows it; reports the outcome.
     void ShowFirstGraph(const QString &fileName, const QString &caption);
-    // A run without a graph to show: the viewer lets go of its picture and Status says
-    // that no results are plotted.
+    // A run without a graph to show: the viewer lets go of its graph (ReleaseViewerGraph) and
+    // Status says that no results are plotted.
     void ReportNoResults();
+    // The viewer shows no graph of an earlier analysis: no picture, and the caption names
+    // the analysis of the run under way (RunName), or nothing outside a run.
+    void ReleaseViewerGraph();
     void ClearallPreviousResults1Click(QObject *sender);
     // ---- end of result steps ----
 
@@ -206,6 +209,10 @@ public:
     void BtnXPLMAPClick(QObject *sender);
     // Walks the run of the analysis whose handler has that name.
     void RunAnalysis(const QString &handler);
+    // The name of the analysis of the run under way, as its Analysis menu item reads without
+    // the accelerator mark and the closing dots ("Long Term Correction Analysis"); empty
+    // between runs.
+    QString RunName;
     // ---- end of analysis runs ----
 
     // ---- Run state shared with the runs and the viewer ----

@@ -187,7 +187,9 @@ TEST_F(IgpRunTest, OpensTheViewOfTheChosenAnalysesOnTheImagesTheModuleLeft)
         EXPECT_EQ(Tail(tail.size()), tail) << lines.join('\n').toStdString();
 
         EXPECT_EQ(v.isVisible(), !c.caption.isEmpty());
-        EXPECT_EQ(v.Caption(), c.caption.isEmpty() ? "before" : c.caption);
+        // Without a graph to show, the viewer keeps none of an earlier analysis.
+        EXPECT_EQ(v.Caption(), c.caption.isEmpty() ? "IONO Analysis" : c.caption);
+        EXPECT_EQ(v.Img->Picture().Empty(), c.caption.isEmpty());
         EXPECT_TRUE(v.MnuViews_IGP->Visible());
         EXPECT_FALSE(v.ToolBar1->isHidden());
         EXPECT_EQ(v.Img->Width(), 1024);

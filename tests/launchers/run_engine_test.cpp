@@ -56,6 +56,7 @@ struct Recorder : RunServices {
     void StampNotice(const QString &f) override { calls << "StampNotice " + f; }
     void ShowFirstGraph(const QString &f, const QString &c) override { calls << "ShowFirstGraph " + f + " | " + c; }
     void ReportNoResults() override { calls << "ReportNoResults"; }
+    void ReleaseViewerGraph() override { calls << "ReleaseViewerGraph"; }
     void DeleteImageFile(const QString &f) override
     {
         calls << "DeleteImageFile " + f;

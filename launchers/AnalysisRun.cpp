@@ -39,6 +39,8 @@ void AddLines(RunServices &s, std::initializer_list<QString> lines)
 
 void Cancelled(RunServices &s) { AddLines(s, {QString(), QStringLiteral("------- PROCESS CANCELLED ------"), QString()}); }
 
+void NotCompleted(RunServices &s) { s.AddStatus(QStringLiteral("-------ERROR FOUND: ANALYSIS NOT COMPLETED ------")); }
+
 // Runs body, swallowing every failure when guarded.
 template <class F> void Step(bool guarded, F &&body)
 {
@@ -220,10 +222,16 @@ void ExecuteRun(const RunRow &row, RunServices &s)
     s.WriteDownloadConfig();
     if (row.download)
         s.RunDownload();
-    if (s.DownloadFailed())
+    if (s.DownloadFailed()) {
+        // With the error flag up (a tool that could not start, no list to judge, an error
+        // in the tool's output) the run ends as a module's error ends it; a list that
+        // reports its error alone has said all in its echoed line.
+        if (s.ErrorFound())
+            NotCompleted(s);
         return;
+    }
     if (row.errorTestAfterDownload && s.ErrorFound()) {
-        s.AddStatus(QStringLiteral("-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"));
+        NotCompleted(s);
         return;
     }
     if (WritesProcessListAt(row, ProcessListAt::AfterDownload))
@@ -237,7 +245,7 @@ void ExecuteRun(const RunRow &row, RunServices &s)
         arguments << row.moduleArguments(c);
     s.RunModule(row.program, arguments);
     if (s.ErrorFound()) {
-        s.AddStatus(QStringLiteral("-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"));
+        NotCompleted(s);
         return;
     }
 

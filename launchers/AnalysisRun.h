@@ -27,7 +27,8 @@
 //      guarded or not; converting runs pump once at the end of a guarded block. Then
 //      afterDelete.
 //   6  WriteDownloadConfig, RunDownload (when download).
-//   7  DownloadFailed ends the run. errorTestAfterDownload: ErrorFound also ends it here.
+//   7  DownloadFailed ends the run, with the ERROR FOUND line when ErrorFound is then true.
+//      errorTestAfterDownload: ErrorFound also ends a download that passed.
 //      processList at AfterDownload: the file goes to the current folder of the moment.
 //   8  processingLine, "".
 //   9  RunModule(program, arguments + moduleArguments).
@@ -84,6 +85,8 @@ public:
     virtual void WriteDownloadConfig() = 0;
     // Runs the download tool with the period argument of the selection.
     virtual void RunDownload() = 0;
+    // True when the run must stop at the download. Says why in Status; a missing or empty
+    // list also raises the error flag.
     virtual bool DownloadFailed() = 0;
     virtual void AddStatus(const QString &line) = 0;
     // Runs a program of the working folder with its arguments.
@@ -103,8 +106,10 @@ public:
     virtual void StampNotice(const QString &fileName) = 0;
     virtual void ShowFirstGraph(const QString &fileName, const QString &caption) = 0;
     // A run that has no graph to show says so in Status, and the viewer lets go of the graph
-    // of the analysis shown before.
+    // of the analysis shown before (ReleaseViewerGraph).
     virtual void ReportNoResults() = 0;
+    // The viewer shows no graph: its picture released, its caption naming the run's analysis.
+    virtual void ReleaseViewerGraph() = 0;
     // Crops the graph through the work images; throws when it cannot.
     virtual void CropGraph(const GraphCrop &crop) = 0;
 

@@ -85,6 +85,7 @@ public:
     }
     void DeleteImageFile(const QString &fileName) override { QFile::remove(ImagePath(fileName)); }
     void ReportNoResults() override { m_.ReportNoResults(); }
+    void ReleaseViewerGraph() override { m_.ReleaseViewerGraph(); }
     void DeleteConvertedImages(const QString &pattern, const QStringList &spared) override
     {
         // A PNG the converter could not copy stays: it is the only form of that graph.
@@ -152,6 +153,20 @@ private:
     QDateTime start_;
 };
 
+// "&Long Term Correction Analysis ..." reads "Long Term Correction Analysis".
+QString AnalysisName(const QString &menuCaption)
+{
+    QString name;
+    for (qsizetype i = 0; i < menuCaption.size(); ++i) {
+        if (menuCaption[i] == u'&' && ++i == menuCaption.size())
+            break;
+        name += menuCaption[i];
+    }
+    while (name.endsWith(u'.') || name.endsWith(u' '))
+        name.chop(1);
+    return name;
+}
+
 } // namespace
 
 void TMainFrm::RunAnalysis(const QString &handler)
@@ -159,6 +174,12 @@ void TMainFrm::RunAnalysis(const QString &handler)
     const RunRow *row = FindRun(handler);
     if (!row)
         throw std::logic_error("no analysis run " + handler.toStdString());
+    const QAction *item = findChild<QAction *>(row->menuItem);
+    RunName = item ? AnalysisName(item->text()) : QString();
+    struct EndOfRun {
+        QString &name;
+        ~EndOfRun() { name.clear(); }
+    } end{RunName};
     MainWindowServices services(*this);
     ExecuteRun(*row, services);
 }

@@ -99,8 +99,8 @@ void SetUpViewer(RunContext &c)
 }
 
 // The view the run opens on: the map frames when they were asked for, else the GIVE values
-// when any IGP was found, else the 3-D map when asked for; and the note when GIVE values
-// were asked for and none of the IGPs was found.
+// when any IGP was found, else the 3-D map when asked for, else none; and the note when
+// GIVE values were asked for and none of the IGPs was found.
 void ShowResults(RunContext &c)
 {
     RunServices &s = c.services;
@@ -129,6 +129,9 @@ void ShowResults(RunContext &c)
         for (TrackBar *bar : {v.TrackBar1, v.TrackBar2, v.TrackBar3})
             bar->setVisible(false);
         s.ShowFirstGraph(kIono3D, QStringLiteral("IONO 3D Map"));
+    } else {
+        // No view opens: the viewer must not keep an earlier analysis's graph for this run's.
+        s.ReleaseViewerGraph();
     }
     if (give && sigmaCount == 0) {
         const QString stars(72, u'*');

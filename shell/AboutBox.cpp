@@ -10,12 +10,12 @@ namespace {
 const char *const kCredits[] = {
     "Quorvel v2.0 - SBAS message analysis toolkit",
     "",
-    "Quorvel team",
+    "The Quorvel developers",
     "  Main program, graph viewer and analysis launchers",
     "  Image converter Pixmorph",
     "",
     "Analysis modules",
-    "  QV_LTC, QV_MT_Refresh, QV_UDRE, QV_MONITOR: the Quorvel team",
+    "  QV_LTC, QV_MT_Refresh, QV_UDRE, QV_MONITOR: the Quorvel developers",
     "  QV_MT_Distrib, QV_MT_GAP, QV_MT_IGP, QV_FCDF, QV_TIMEOUT, QV_IONO, QV_TROPO, QV_VARS, "
     "QV_TCOR, QV_XPL, QV_SI, QV_XPL_MAP: the analysis module developers",
     "",
@@ -67,10 +67,11 @@ TAboutBox::TAboutBox(QWidget *owner) : qv::Form(owner)
     ProgramIcon->SetPicture(Logo());
     ProductName = new qv::Label(Panel1, QStringLiteral("Quorvel"), 140, 56);
     Version = new qv::Label(Panel1, QStringLiteral("Version 2.0"), 139, 72);
-    Copyright = new qv::Label(Panel1, QStringLiteral("Copyright (c) The Quorvel team"), 115, 96);
-    // The texts stand centred in the panel whatever the width of the font they are shown in.
-    for (QLabel *label : {ProductName, Version, Copyright})
-        label->move((Panel1->width() - label->width()) / 2, label->y());
+    Copyright = new qv::Label(Panel1, QStringLiteral("Copyright (c) The Quorvel developers"), 115, 96);
+    // The logo and the texts stand on the panel's centre line, as the OK button below it
+    // does in the box, whatever the width of the font the texts are shown in.
+    for (QWidget *control : std::initializer_list<QWidget *>{ProgramIcon, ProductName, Version, Copyright})
+        control->move((Panel1->width() - control->width()) / 2, control->y());
 
     Memo1 = new qv::Memo(Panel1);
     qv::Place(Memo1, 15, 135, 300, 234);
@@ -82,6 +83,8 @@ TAboutBox::TAboutBox(QWidget *owner) : qv::Form(owner)
 
     OKButton = new qv::Button(Client(), QStringLiteral("OK"));
     qv::Place(OKButton, 138, 404, 75, 25);
+    // On the centre line of the box, which is the panel's.
+    OKButton->move((Client()->width() - OKButton->width()) / 2, OKButton->y());
     OKButton->OnClick = [this](QObject *) { SetModalResult(qv::mrOk); };
     // The default button: Enter anywhere in the box presses it.
     OKButton->setDefault(true);

@@ -53,18 +53,33 @@ void TMainFrm::RunDownload()
 
 bool TMainFrm::DownloadFailed()
 {
+    QString first;
     try {
         qv::StringList lines;
         lines.LoadFromFile(kDownloadList);
         if (lines.Count() == 0)
-            return true;
-        const QString first = lines[0];
-        if (first.contains(kErrorMarker)) {
-            Status->Lines().Add(first);
-            return true;
-        }
-        return false;
+            return NoDownloadList();
+        first = lines[0];
     } catch (const std::exception &) {
+        return NoDownloadList();
+    }
+    if (first.contains(kErrorMarker)) {
+        Status->Lines().Add(first);
         return true;
     }
+    return false;
+}
+
+bool TMainFrm::NoDownloadList()
+{
+    // A download that already said why it failed (a tool that could not start, say) is
+    // not explained twice.
+    if (!ErrorFound()) {
+        Status->Lines().Add(kErrorMarker + QStringLiteral(" ") + kDownloadList +
+                            QStringLiteral(" is missing or empty: no messages to analyse"));
+        Status->Lines().Add(QString());
+    }
+    // The run ends as any failed step does.
+    SetErrorFlag(true);
+    return true;
 }

@@ -144,8 +144,9 @@ public:
     // Removes the earlier downloaded.lst and runs the download tool of the working folder
     // with the period argument.
     void RunDownload();
-    // True when the run must stop: downloaded.lst missing, empty, or "ERROR:" in its first
-    // line (which is then added to Status).
+    // True when the run must stop: "ERROR:" in the first line of downloaded.lst (which is
+    // then added to Status), or no list, or an empty one (which is said in Status, unless
+    // the download has already reported an error, and raises the run's error flag).
     bool DownloadFailed();
     // ---- end of child runner and download step ----
 
@@ -164,9 +165,12 @@ public:
     void StampNotice(const QString &fileName);
     // Loads img/fileName into the viewer, sets its caption and shows it; reports the outcome.
     void ShowFirstGraph(const QString &fileName, const QString &caption);
-    // A run without a graph to show: the viewer lets go of its picture and Status says
-    // that no results are plotted.
+    // A run without a graph to show: the viewer lets go of its graph (ReleaseViewerGraph) and
+    // Status says that no results are plotted.
     void ReportNoResults();
+    // The viewer shows no graph of an earlier analysis: no picture, and the caption names
+    // the analysis of the run under way (RunName), or nothing outside a run.
+    void ReleaseViewerGraph();
     void ClearallPreviousResults1Click(QObject *sender);
     // ---- end of result steps ----
 
@@ -205,6 +209,10 @@ public:
     void BtnXPLMAPClick(QObject *sender);
     // Walks the run of the analysis whose handler has that name.
     void RunAnalysis(const QString &handler);
+    // The name of the analysis of the run under way, as its Analysis menu item reads without
+    // the accelerator mark and the closing dots ("Long Term Correction Analysis"); empty
+    // between runs.
+    QString RunName;
     // ---- end of analysis runs ----
 
     // ---- Run state shared with the runs and the viewer ----
@@ -226,6 +234,8 @@ private:
     void BindHelpMenu();
     void RestoreGeoPrn();
     void BindAnalysisRuns();
+    // DownloadFailed without a list to judge.
+    bool NoDownloadList();
     // Enables the period fields of the mode whose radio button is checked.
     void EnablePeriodFields(bool nh, bool fromTo);
     // frmwrk.cnf in the folder the program started in.

@@ -142,14 +142,20 @@ void TMainFrm::ShowFirstGraph(const QString &fileName, const QString &caption)
     }
 }
 
+void TMainFrm::ReleaseViewerGraph()
+{
+    // The viewer may be open under this run's View menu: neither the graph of the analysis
+    // shown before nor its caption may pass for this run's.
+    if (!FrmViewer)
+        return;
+    FrmViewer->Img->Picture().Assign(QImage());
+    FrmViewer->Img->PictureChanged();
+    FrmViewer->SetCaption(RunName);
+}
+
 void TMainFrm::ReportNoResults()
 {
-    // The viewer may be open under this run's View menu: the graph of the analysis shown
-    // before must not pass for one of this run.
-    if (FrmViewer) {
-        FrmViewer->Img->Picture().Assign(QImage());
-        FrmViewer->Img->PictureChanged();
-    }
+    ReleaseViewerGraph();
     Status->Lines().Add(QString());
     Status->Lines().Add(QStringLiteral("------- ERROR IN PROCESSING MESSAGES. NO RESULTS ARE PLOTTED --------"));
     Status->Lines().Add(QString());

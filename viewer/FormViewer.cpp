@@ -362,6 +362,20 @@ void TFrmViewer::ShowGraph(const QString &fileName, const QString &title)
 {
     Img->LoadFromFile(ImagePath(fileName));
     SetCaption(title);
+    ReachWholeGraph();
+}
+
+void TFrmViewer::ReachWholeGraph()
+{
+    // Fitted, the graph is stretched over the picture box and nothing needs scrolling.
+    if (Img->Stretch() || Img->Picture().Empty())
+        return;
+    Img->resize(Img->size().expandedTo(QSize(Img->Picture().Width(), Img->Picture().Height())));
+    const QRect reach = Img->geometry();
+    if (HorzScrollBar.Range() <= reach.right())
+        HorzScrollBar.SetRange(reach.right() + 1);
+    if (VertScrollBar.Range() <= reach.bottom())
+        VertScrollBar.SetRange(reach.bottom() + 1);
 }
 
 void TFrmViewer::UDREFCMenuUncheck()
@@ -402,6 +416,7 @@ void TFrmViewer::ApplyFit(const ViewMenu &view, bool fit, QSize box)
         VertScrollBar.SetVisible(true);
         HorzScrollBar.SetRange(box.width());
         VertScrollBar.SetRange(box.height());
+        ReachWholeGraph();
     }
     // The IGP sliders span the picture.
     if (view.menu == MnuViews_IGP) {

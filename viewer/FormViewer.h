@@ -126,7 +126,8 @@ public:
     // A graph item's click: checks item, then shows the graph.
     void LoadGraph(qv::MenuItem *item, const QString &fileName, const QString &title);
     // Loads img/fileName into the picture and sets the caption; a failure throws and
-    // changes neither.
+    // changes neither. Unfitted, the picture box and the scroll ranges grow to reach the
+    // whole graph when it is larger than they are.
     void ShowGraph(const QString &fileName, const QString &title);
     // Prints the picture on one page of printer, scaled as PrintTargetSize says.
     void PrintPicture(QPrinter &printer);
@@ -142,6 +143,9 @@ private:
     void BindIgpItems();
     // Stretches the picture over the window or gives it the box with scroll bars over it.
     void ApplyFit(const ViewMenu &view, bool fit, QSize box);
+    // Unfitted, grows the picture box and the scroll ranges to the graph shown where it is
+    // larger, so that every pixel of it can be scrolled to.
+    void ReachWholeGraph();
 
     std::array<ViewMenu, 16> views_;
     // The printer keeps the choice of the set-up dialog from one print to the next.

@@ -177,12 +177,13 @@ TEST_F(CorrectionErrorRuns, RunsEndEarlyOnTheirOwnLines) {
         bool moduleRan;
     };
     const Case cases[] = {
-        // No list of an earlier download: the tropospheric run stops without a line.
+        // No list of an earlier download: the tropospheric run says so and stops.
         {"tropospheric run without downloaded.lst",
          &TMainFrm::BtnTROPO,
          "QV_TROPO",
          [] { QFile::remove("downloaded.lst"); },
-         {"before"},
+         {"before", "ERROR: downloaded.lst is missing or empty: no messages to analyse", "",
+          "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"},
          false},
         {"download list headed by an error",
          &TMainFrm::BtnTCOR,

@@ -104,6 +104,8 @@ TEST_F(DownloadStepTest, PeriodArgumentFollowsTheCheckedModeWithFieldsAsTyped)
     }
 }
 
+const QStringList kNoList = {"ERROR: downloaded.lst is missing or empty: no messages to analyse", ""};
+
 TEST_F(DownloadStepTest, DownloadListJudgedByItsFirstLineOnly)
 {
     const struct {
@@ -112,8 +114,8 @@ TEST_F(DownloadStepTest, DownloadListJudgedByItsFirstLineOnly)
         bool failed;
         QStringList added;
     } cases[] = {
-        {"missing", std::nullopt, true, {}},
-        {"zero bytes", QByteArray(), true, {}},
+        {"missing", std::nullopt, true, kNoList},
+        {"zero bytes", QByteArray(), true, kNoList},
         {"file names", "PRN120_2024_123_05.ems\r\nPRN120_2024_123_06.ems\r\n", false, {}},
         {"file name, LF line ends", "PRN120_2024_123_05.ems\n", false, {}},
         {"marker at the start", "ERROR: unknown GEO PRN\r\n", true, {"ERROR: unknown GEO PRN"}},
@@ -126,9 +128,13 @@ TEST_F(DownloadStepTest, DownloadListJudgedByItsFirstLineOnly)
         QFile::remove(WorkPath("downloaded.lst"));
         if (c.list)
             WriteFile(WorkPath("downloaded.lst"), *c.list);
+        form_->SetErrorFlag(false);
         const int before = form_->Status->Lines().Count();
         EXPECT_EQ(form_->DownloadFailed(), c.failed) << c.name;
         EXPECT_EQ(form_->Status->Lines().Strings().mid(before), c.added) << c.name;
+        // Only a list that is not there fails the run as an error; a list's own error line
+        // is its whole report.
+        EXPECT_EQ(form_->ErrorFound(), c.added == kNoList) << c.name;
     }
 }
 
@@ -140,7 +146,9 @@ TEST_F(DownloadStepTest, ToolThatCannotStartNeverLetsAnEarlierListPass)
     EXPECT_FALSE(QFile::exists(WorkPath("downloaded.lst")));
     EXPECT_TRUE(form_->DownloadFailed());
     EXPECT_TRUE(form_->ErrorFound());
-    ASSERT_FALSE(Added().isEmpty());
+    // The missing list is not explained a second time.
+    ASSERT_EQ(Added().size(), 2) << Added().join('|').toStdString();
     EXPECT_TRUE(Added()[0].startsWith("ERROR: ") && Added()[0].contains(WorkPath("Tarsel_download")))
         << Added()[0].toStdString();
+    EXPECT_EQ(Added()[1], "");
 }

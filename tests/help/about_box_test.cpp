@@ -22,12 +22,12 @@ TEST_F(AboutBoxTest, ShowsItsFixedTextsAndControlsWhereTheBoxPlacesThem)
         QSize size;   // empty: sized to its text
     } rows[] = {
         {about->Panel1, about->Client(), {10, 8}, "", {330, 385}},
-        {about->ProgramIcon, about->Panel1, {75, 16}, "", {195, 24}},
+        {about->ProgramIcon, about->Panel1, {-1, 16}, "", {195, 24}},
         {about->ProductName, about->Panel1, {-1, 56}, "Quorvel", {}},
         {about->Version, about->Panel1, {-1, 72}, "Version 2.0", {}},
-        {about->Copyright, about->Panel1, {-1, 96}, "", {}},
+        {about->Copyright, about->Panel1, {-1, 96}, "Copyright (c) The Quorvel developers", {}},
         {about->Memo1, about->Panel1, {15, 135}, "", {300, 234}},
-        {about->OKButton, about->Client(), {138, 404}, "OK", {75, 25}},
+        {about->OKButton, about->Client(), {-1, 404}, "OK", {75, 25}},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.control->objectName().toStdString());
@@ -49,7 +49,15 @@ TEST_F(AboutBoxTest, ShowsItsFixedTextsAndControlsWhereTheBoxPlacesThem)
     }
     EXPECT_EQ(about->OKButton->text(), "OK");
     EXPECT_TRUE(about->OKButton->isDefault());
-    EXPECT_FALSE(about->Copyright->text().isEmpty());
+
+    // Logo, texts and button stand on one centre line of the box.
+    auto centre = [this](QWidget *control) {
+        return control->mapTo(about->Client(), QPointF(control->width() / 2.0, 0)).x();
+    };
+    const qreal line = centre(about->ProgramIcon);
+    for (QWidget *control : std::initializer_list<QWidget *>{about->ProductName, about->Version, about->Copyright,
+                                                            about->OKButton})
+        EXPECT_LE(std::abs(centre(control) - line), 1.0) << control->objectName().toStdString();
 
     EXPECT_TRUE(about->ProgramIcon->Stretch());
     const QImage logo = about->ProgramIcon->pixmap().toImage();
@@ -71,6 +79,9 @@ TEST_F(AboutBoxTest, ShowsItsFixedTextsAndControlsWhereTheBoxPlacesThem)
     const QStringList credits = about->Memo1->Lines().Strings();
     ASSERT_FALSE(credits.isEmpty());
     EXPECT_TRUE(credits.last().contains("MATLAB"));
+    // One holder of the copyright, named as the graph notice names it.
+    EXPECT_TRUE(credits.filter("Quorvel team").isEmpty()) << credits.join('|').toStdString();
+    EXPECT_FALSE(credits.filter("the Quorvel developers").isEmpty());
     EXPECT_EQ(about->Memo1->toPlainText().split('\n'), credits);
 }
 

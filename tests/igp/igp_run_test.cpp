@@ -187,7 +187,9 @@ TEST_F(IgpRunTest, OpensTheViewOfTheChosenAnalysesOnTheImagesTheModuleLeft)
         EXPECT_EQ(Tail(tail.size()), tail) << lines.join('\n').toStdString();
 
         EXPECT_EQ(v.isVisible(), !c.caption.isEmpty());
-        EXPECT_EQ(v.Caption(), c.caption.isEmpty() ? "before" : c.caption);
+        // Without a graph to show, the viewer keeps none of an earlier analysis.
+        EXPECT_EQ(v.Caption(), c.caption.isEmpty() ? "IONO Analysis" : c.caption);
+        EXPECT_EQ(v.Img->Picture().Empty(), c.caption.isEmpty());
         EXPECT_TRUE(v.MnuViews_IGP->Visible());
         EXPECT_FALSE(v.ToolBar1->isHidden());
         EXPECT_EQ(v.Img->Width(), 1024);
@@ -331,7 +333,9 @@ TEST_F(IgpRunTest, FailuresStopTheRunWhereTheyShouldAndLeaveTheDialogToItsOwner)
     } cases[] = {
         {"download tool reports an error", "echo 'ERROR: server busy'\n" + goodList, {}, false,
          {"ERROR: server busy", "", "", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}},
-        {"no download list", "echo fetching\n", {}, false, {"fetching", "", ""}},
+        {"no download list", "echo fetching\n", {}, false,
+         {"fetching", "", "", "ERROR: downloaded.lst is missing or empty: no messages to analyse", "",
+          "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}},
         {"module reports an error", goodList, "echo 'ERROR: Processing aborted'\n", true,
          {"ERROR: Processing aborted", "", "", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}},
     };

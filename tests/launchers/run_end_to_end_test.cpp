@@ -4,6 +4,7 @@
 #include "tests/launchers/RunFixture.h"
 
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <unistd.h>
 
 namespace {
@@ -67,9 +68,13 @@ TEST_F(AnalysisRunEndToEnd, PerSatelliteRunsGoFromTheButtonToTheViewer)
     }
 }
 
+const QString kNotCompleted = "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------";
+
 TEST_F(AnalysisRunEndToEnd, FailuresStopTheRunWithTheirOwnLines)
 {
     const QByteArray goodList = "printf 'PRN120_2024_001_00.ems\\r\\n' > downloaded.lst\n";
+    const QStringList noList = {"fetching", "", "", "ERROR: downloaded.lst is missing or empty: no messages to analyse",
+                                "", kNotCompleted};
     struct Case {
         const char *name;
         QByteArray download, module;
@@ -78,8 +83,10 @@ TEST_F(AnalysisRunEndToEnd, FailuresStopTheRunWithTheirOwnLines)
     const Case cases[] = {
         {"download list reports an error", "echo fetching\nprintf 'ERROR: no messages in the period\\r\\n' > downloaded.lst\n",
          "echo QV_MONITOR: ran\n", {"fetching", "", "", "ERROR: no messages in the period"}},
+        {"download writes no list", "echo fetching\n", "echo QV_MONITOR: ran\n", noList},
+        {"download list empty", "echo fetching\n: > downloaded.lst\n", "echo QV_MONITOR: ran\n", noList},
         {"module reports an error", goodList, "echo 'ERROR: File not found, processing aborted'\n",
-         {"ERROR: File not found, processing aborted", "", "", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}},
+         {"ERROR: File not found, processing aborted", "", "", kNotCompleted}},
         {"module writes no graph", goodList, "echo QV_MONITOR: nothing to plot\n",
          {"Plotting Graphs... Please Wait.", "", "------- ERROR IN PROCESSING MESSAGES. NO RESULTS ARE PLOTTED --------",
           "", "", "-------ANALYSIS COMPLETED ------", ""}},
@@ -93,6 +100,28 @@ TEST_F(AnalysisRunEndToEnd, FailuresStopTheRunWithTheirOwnLines)
         const QStringList lines = Status();
         ASSERT_GE(lines.size(), c.tail.size()) << lines.join('\n').toStdString();
         EXPECT_EQ(lines.mid(lines.size() - c.tail.size()), c.tail) << lines.join('\n').toStdString();
+        EXPECT_FALSE(FrmViewer->isVisible());
+    }
+}
+
+TEST_F(AnalysisRunEndToEnd, DownloadToolThatCannotStartEndsTheRunAsAModuleThatCannotStart)
+{
+    for (const char *missing : {"Tarsel_download", "QV_MONITOR"}) {
+        SCOPED_TRACE(missing);
+        DownloadSucceeds();
+        StandIn("QV_MONITOR", "echo QV_MONITOR: ran\n");
+        ASSERT_TRUE(QFile::remove(missing));
+        MainFrm->Status->Lines().Clear();
+        MainFrm->BtnMonitor->click();
+        const QStringList lines = Status();
+        const QStringList tail = {"ERROR: cannot start " + QDir::currentPath() + "/" + missing +
+                                      ": No such file or directory",
+                                  "", kNotCompleted};
+        ASSERT_GE(lines.size(), tail.size()) << StatusText().toStdString();
+        EXPECT_EQ(lines.mid(lines.size() - tail.size()), tail) << StatusText().toStdString();
+        // Said once: no second line for the download list the tool never wrote.
+        EXPECT_EQ(lines.filter("ERROR").size(), 2) << StatusText().toStdString();
+        EXPECT_FALSE(lines.contains("QV_MONITOR: ran"));
         EXPECT_FALSE(FrmViewer->isVisible());
     }
 }
@@ -140,13 +169,16 @@ TEST_F(AnalysisRunEndToEnd, ViewerLeftOpenNeverShowsAnEarlierAnalysisGraphAsTheN
         const char *module;
         QByteArray drawn;
         qv::MenuItem *TFrmViewer::*view;
+        const char *caption; // the run's analysis as the Analysis menu names it
     };
     const Case cases[] = {
         // The first graph the run shows whatever is drawn is missing.
         {"monitoring status without its all-satellite graph", &TMainFrm::BtnMonitor, "QV_MONITOR",
-         "cp module_graph.bmp img/QV_MONITOR_PRN007.bmp\n", &TFrmViewer::MnuViews_Monitor},
+         "cp module_graph.bmp img/QV_MONITOR_PRN007.bmp\n", &TFrmViewer::MnuViews_Monitor,
+         "Satellite Monitoring Status"},
         // The search for the first satellite graph finds none.
-        {"long-term corrections without a graph", &TMainFrm::BtnLTC, "QV_LTC", "", &TFrmViewer::MnuViews_LTC},
+        {"long-term corrections without a graph", &TMainFrm::BtnLTC, "QV_LTC", "", &TFrmViewer::MnuViews_LTC,
+         "Long Term Correction Analysis"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,6 +187,7 @@ TEST_F(AnalysisRunEndToEnd, ViewerLeftOpenNeverShowsAnEarlierAnalysisGraphAsTheN
         MainFrm->BtnUDRE->click();
         ASSERT_TRUE(FrmViewer->isVisible());
         ASSERT_FALSE(FrmViewer->Img->Picture().Empty());
+        ASSERT_EQ(FrmViewer->windowTitle(), "UDRE & FC Analysis");
 
         StandIn(c.module, "echo " + QByteArray(c.module) + ": done\n" + c.drawn);
         MainFrm->Status->Lines().Clear();
@@ -164,6 +197,48 @@ TEST_F(AnalysisRunEndToEnd, ViewerLeftOpenNeverShowsAnEarlierAnalysisGraphAsTheN
         EXPECT_TRUE((FrmViewer->*c.view)->Visible());
         EXPECT_FALSE(FrmViewer->MnuViews_UDRE->Visible());
         EXPECT_TRUE(FrmViewer->Img->Picture().Empty()) << "the UDRE graph is still shown under the new menu";
+        EXPECT_EQ(FrmViewer->windowTitle(), c.caption);
+    }
+}
+
+// Waits for the viewer to lay itself out, then tells whether its scroll bars reach every
+// pixel of the graph shown.
+void ExpectWholeGraphReachable(QSize graph)
+{
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QSize(FrmViewer->Img->Picture().Width(), FrmViewer->Img->Picture().Height()), graph);
+    EXPECT_FALSE(FrmViewer->Img->Stretch());
+    EXPECT_EQ(FrmViewer->Img->size(), graph);
+    EXPECT_EQ(QSize(FrmViewer->HorzScrollBar.Range(), FrmViewer->VertScrollBar.Range()), graph);
+    const QSize view = FrmViewer->Scroller->viewport()->size();
+    EXPECT_EQ(FrmViewer->Scroller->horizontalScrollBar()->maximum(), graph.width() - view.width());
+    EXPECT_EQ(FrmViewer->Scroller->verticalScrollBar()->maximum(), graph.height() - view.height());
+}
+
+TEST_F(AnalysisRunEndToEnd, EveryGraphShownCanBeScrolledToItsFarEdges)
+{
+    const QSize large(960, 720);
+    WriteModuleGraph(large);
+    {
+        SCOPED_TRACE("before any run: a safety-index graph an earlier session left");
+        ASSERT_TRUE(QFile::copy("module_graph.bmp", "img/QV_SI_Stanford_Horizontal.png.bmp"));
+        MainFrm->BtnViewer->click();
+        FrmViewer->HorizontalStanford1->Click();
+        ExpectWholeGraphReachable(large);
+    }
+    {
+        SCOPED_TRACE("a run whose graph is larger than its View menu's box");
+        DownloadSucceeds();
+        StandIn("QV_UDRE", "cp module_graph.bmp img/QV_UDRE_PRN005_1.bmp\n");
+        MainFrm->BtnUDRE->click();
+        ASSERT_TRUE(FrmViewer->MnuViews_UDRE->Visible());
+        ExpectWholeGraphReachable(large);
+    }
+    {
+        SCOPED_TRACE("fit to window switched on and off");
+        FrmViewer->FittoWindowUDRE->Click();
+        FrmViewer->FittoWindowUDRE->Click();
+        ExpectWholeGraphReachable(large);
     }
 }
 

@@ -56,6 +56,7 @@ struct Recorder : RunServices {
     void StampNotice(const QString &f) override { calls << "StampNotice " + f; }
     void ShowFirstGraph(const QString &f, const QString &c) override { calls << "ShowFirstGraph " + f + " | " + c; }
     void ReportNoResults() override { calls << "ReportNoResults"; }
+    void ReleaseViewerGraph() override { calls << "ReleaseViewerGraph"; }
     void DeleteImageFile(const QString &f) override
     {
         calls << "DeleteImageFile " + f;
@@ -187,7 +188,14 @@ TEST(RunEngine, EachFailureStopsTheRunWhereItShould)
     };
     const Case cases[] = {
         {"invalid period", [](Recorder &r) { r.periodValid = false; }, "ValidatePeriod", {}},
-        {"download failed", [](Recorder &r) { r.downloadFailed = true; }, "DownloadFailed", {}},
+        {"download list reports its error", [](Recorder &r) { r.downloadFailed = true; }, "ErrorFound", {}},
+        // A tool that could not start, or no list to judge.
+        {"download failed with the error flag up",
+         [](Recorder &r) {
+             r.downloadFailed = true;
+             r.errorFound = true;
+         },
+         "Status -------ERROR FOUND: ANALYSIS NOT COMPLETED ------", {"-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}},
         {"error marker", [](Recorder &r) { r.errorFound = true; },
          "Status -------ERROR FOUND: ANALYSIS NOT COMPLETED ------",
          {"Processing the Messages....", "", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}},
@@ -302,7 +310,8 @@ TEST(RunEngine, RunWithoutDownloadStillWritesTheConfigAndJudgesTheOldList)
     ExecuteRun(row, r);
     EXPECT_TRUE(r.calls.contains("WriteDownloadConfig"));
     EXPECT_FALSE(r.calls.contains("RunDownload"));
-    EXPECT_EQ(r.calls.last(), "DownloadFailed");
+    EXPECT_EQ(r.calls.last(2).first(), "DownloadFailed");
+    EXPECT_TRUE(r.calls.filter("RunModule").isEmpty());
 }
 
 // A run with every hook of a dialog run, the hooks recording into the stand-in.

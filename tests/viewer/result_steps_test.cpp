@@ -232,7 +232,8 @@ TEST_F(ResultStepsTest, ShowFirstGraphShowsTheViewerOrReportsTheFailure)
     main->ShowFirstGraph("QV_MT_Refresh_00.bmp", "MT0 Refresh Rate");
     EXPECT_EQ(StatusLines(), failed);
     EXPECT_FALSE(viewer->isVisible());
-    EXPECT_EQ(viewer->Caption(), "Quorvel");
+    // Outside a run there is no analysis to name.
+    EXPECT_EQ(viewer->Caption(), "");
     EXPECT_TRUE(ui_.errors.isEmpty());
 
     ASSERT_NO_FATAL_FAILURE(WriteGraph("QV_MT_Refresh_00.bmp", 875, 647));
@@ -243,12 +244,13 @@ TEST_F(ResultStepsTest, ShowFirstGraphShowsTheViewerOrReportsTheFailure)
     EXPECT_EQ(viewer->Img->Picture().Width(), 875);
     EXPECT_FALSE(viewer->MT01->Checked());
 
-    // A later failure keeps the caption and the shown window, but not the earlier graph,
-    // which would pass for one of the failed run.
+    // A later failure keeps the shown window, but neither the earlier graph nor its
+    // caption, which would pass for the failed run's: the caption names the run's analysis.
+    main->RunName = "Message Loss Analysis";
     main->ShowFirstGraph("QV_MT_GAP_1.bmp", "Message Gap Analysis");
     EXPECT_EQ(StatusLines().mid(6), failed);
     EXPECT_TRUE(viewer->isVisible());
-    EXPECT_EQ(viewer->Caption(), "MT0 Refresh Rate");
+    EXPECT_EQ(viewer->Caption(), "Message Loss Analysis");
     EXPECT_TRUE(viewer->Img->Picture().Empty());
 }
 

@@ -471,17 +471,18 @@ TEST_F(ViewerTest, ResizeRefitsOnlyTheFirstSixViewMenus)
 
 TEST_F(ViewerTest, BeforeAnyRunTheScrollRangesFollowThePictureUntilARunSetsThem)
 {
-    // A safety-index graph an earlier session left, opened before the first run.
+    // A safety-index graph an earlier session left, opened before the first run: larger
+    // than the first picture box (875 x 711), which grows to it.
     ASSERT_NO_FATAL_FAILURE(WriteGraph("QV_SI_Stanford_Horizontal.png.bmp", 960, 720));
     main->BtnViewerClick(nullptr);
     viewer->HorizontalStanford1->Click();
     Settle();
     ASSERT_EQ(viewer->Img->Picture().Width(), 960);
-    EXPECT_EQ(QSize(viewer->HorzScrollBar.Range(), viewer->VertScrollBar.Range()), QSize(875, 711));
+    EXPECT_EQ(QSize(viewer->HorzScrollBar.Range(), viewer->VertScrollBar.Range()), QSize(960, 720));
     // What the user gets: bars that reach the picture's far edges.
     const QSize view = viewer->Scroller->viewport()->size();
-    EXPECT_EQ(viewer->Scroller->horizontalScrollBar()->maximum(), 875 - view.width());
-    EXPECT_EQ(viewer->Scroller->verticalScrollBar()->maximum(), 711 - view.height());
+    EXPECT_EQ(viewer->Scroller->horizontalScrollBar()->maximum(), 960 - view.width());
+    EXPECT_EQ(viewer->Scroller->verticalScrollBar()->maximum(), 720 - view.height());
     viewer->Img->resize(900, 800);
     Settle();
     EXPECT_EQ(viewer->Scroller->verticalScrollBar()->maximum(), 800 - view.height());
@@ -492,6 +493,47 @@ TEST_F(ViewerTest, BeforeAnyRunTheScrollRangesFollowThePictureUntilARunSetsThem)
     Settle();
     EXPECT_EQ(QSize(viewer->HorzScrollBar.Range(), viewer->VertScrollBar.Range()), QSize(960, 800));
     EXPECT_EQ(viewer->Scroller->horizontalScrollBar()->maximum(), 960 - view.width());
+}
+
+TEST_F(ViewerTest, UnfittedGraphLargerThanItsBoxIsReachedWhateverShowsIt)
+{
+    viewer->show();
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(WriteGraph("QV_LTC_PRN005_1.bmp", 1100, 900));
+    ASSERT_NO_FATAL_FAILURE(WriteGraph("QV_UDRE_PRN005_1.bmp", 875, 647));
+    const struct {
+        const char *what;
+        qv::MenuItem *TFrmViewer::*menu;
+        std::function<void()> show;
+        QSize graph;
+    } cases[] = {
+        {"a leaf", &TFrmViewer::MnuViews_LTC, [] { Item("N0054")->Click(); }, {1100, 900}},
+        {"fit switched off", &TFrmViewer::MnuViews_LTC,
+         [this] {
+             Item("N0054")->Click();
+             viewer->FittoWindowLTC->Click();
+             viewer->FittoWindowLTC->Click();
+         },
+         {1100, 900}},
+        // A resize gives the three menus a box 7 rows short of their graphs.
+        {"a resize", &TFrmViewer::MnuViews_UDRE,
+         [this] {
+             Item("N0051")->Click();
+             viewer->SetWindowSize(820, 620);
+         },
+         {875, 647}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PrepareRun(viewer, viewer->*c.menu, {875, 640});
+        c.show();
+        Settle();
+        ExpectBox(Observe(viewer), c.graph, false, true, c.graph, c.what);
+        const QSize view = viewer->Scroller->viewport()->size();
+        EXPECT_EQ(viewer->Scroller->horizontalScrollBar()->maximum(), c.graph.width() - view.width());
+        EXPECT_EQ(viewer->Scroller->verticalScrollBar()->maximum(), c.graph.height() - view.height());
+        (viewer->*c.menu)->SetVisible(false);
+    }
 }
 
 TEST_F(ViewerTest, ReopenedItComesBackWhereTheUserLeftItARunCentresItAgain)

@@ -42,13 +42,13 @@ namespace {
 
 constexpr double kMarginMm = 20;
 
-// The text area of a page in the document's pixels, and the share of it a picture may
-// take: under half its height, so that a picture shares its page with text.
+// The text area of a page in the document's pixels.
 struct Page {
     double width = 0;
     double height = 0;
     double pixelsPerMm = 0;
 };
+// The height a picture may take: under half the text area, so that it shares its page.
 constexpr double kPictureShare = 0.45;
 // A chapter starts a new page only when less than this share of the page is left: a page
 // break then buys a clean start, while a short chapter shares the page of the one before.
@@ -256,13 +256,21 @@ void KeepCodeWhole(QTextDocument &doc)
             const QTextLayout *layout = block.layout();
             if (!layout || layout->lineCount() < 2)
                 continue;
+            const QString text = block.text();
             const int start = span.selectionStart() - block.position();
             const QTextLine first = layout->lineForTextPosition(start);
             const QTextLine last = layout->lineForTextPosition(span.selectionEnd() - 1 - block.position());
-            if (!first.isValid() || first.lineNumber() == last.lineNumber() || first.textStart() == start)
+            if (!first.isValid() || first.lineNumber() == last.lineNumber())
+                continue;
+            // The break goes before the whole word the span begins, so that an opening
+            // bracket or quote stays with it.
+            int at = start;
+            while (at > first.textStart() && !text.at(at - 1).isSpace())
+                --at;
+            if (at == first.textStart())
                 continue;
             QTextCursor before(&doc);
-            before.setPosition(span.selectionStart());
+            before.setPosition(block.position() + at);
             before.insertText(QString(QChar::LineSeparator));
             Relayout(doc);
             moved = true;
@@ -414,10 +422,11 @@ std::vector<ContentsEntry> FindContents(QTextDocument &doc, const std::vector<He
         return entries;
     QTextList *list = block.next().textList();
     for (block = block.next(); block.isValid() && list && block.textList() == list; block = block.next()) {
-        const QString entry = block.text().trimmed();
+        // Blanks and case may differ; the words must not.
+        const QString entry = block.text().simplified();
         const Heading *match = nullptr;
         for (const Heading &h : headings)
-            if (h.level == 1 && h.text == entry)
+            if (h.level == 1 && h.text.simplified().compare(entry, Qt::CaseInsensitive) == 0)
                 match = &h;
         if (!match)
             Fail(QStringLiteral("the contents entry \"") + entry + QStringLiteral("\" names no chapter heading"));

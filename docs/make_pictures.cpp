@@ -215,9 +215,12 @@ void SavePictures(const QString &programs, const QString &out)
     // distribution of the first satellite, chosen from its submenu and fitted to the window.
     TFrmViewer &viewer = *FrmViewer;
     qv::MenuItem *leaf = nullptr;
-    for (int prn : ViewerPrnList())
-        if (qv::MenuItem *item = viewer.PrnItem(prn, 2); !leaf && item && item->Visible())
+    for (int prn : ViewerPrnList()) {
+        if (qv::MenuItem *item = viewer.PrnItem(prn, 2); item && item->Visible()) {
             leaf = item;
+            break;
+        }
+    }
     if (!leaf)
         Fail(QStringLiteral("the UDRE run listed no satellite"));
     leaf->Click();

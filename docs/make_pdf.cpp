@@ -48,8 +48,9 @@ struct Page {
     double height = 0;
     double pixelsPerMm = 0;
 };
-// The height a picture may take: under half the text area, so that it shares its page.
-constexpr double kPictureShare = 0.45;
+// The height a picture may take: a little over half the text area, so that it still shares
+// its page with text.
+constexpr double kPictureShare = 0.55;
 // A chapter starts a new page only when less than this share of the page is left: a page
 // break then buys a clean start, while a short chapter shares the page of the one before.
 constexpr double kChapterRoom = 0.3;

@@ -1,7 +1,8 @@
 // qv_make_doc_pictures: draws the pictures of the Help documents with the program itself.
 // In a scratch working folder it writes a few fixed hours of the sample broadcast, starts
 // the four analyses whose modules come with Quorvel from the main window, as a user would,
-// and saves the main window, the viewer and one graph of each module as PNG files.
+// and saves the main window, its tool bar with the buttons' names, the viewer with a menu
+// open and one graph of each module as PNG files.
 // The hours are fixed, so the pictures do not depend on the day of the build.
 //
 // usage: qv_make_doc_pictures <folder of the built programs> <folder for the pictures>
@@ -15,6 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -66,6 +70,112 @@ QString FirstGraph(const QString &pattern)
     return QStringLiteral("img/") + names.first();
 }
 
+// The tool bar as the window shows it, each button numbered under it, and below it every
+// button again with its number and its name, in two columns. The names are the buttons'
+// hints; the Availability Map button has one though it never shows it. Drawn at twice the
+// size, so that the names stay sharp when the page scales the picture down.
+QImage ToolBarPicture(qv::ToolBar &bar)
+{
+    const std::vector<qv::SpeedButton *> &buttons = bar.Buttons();
+    const int rows = int(buttons.size() + 1) / 2;
+    constexpr int kWidth = 640, kMargin = 12, kRow = 30, kScale = 2;
+    const QImage strip = bar.grab().toImage();
+    const int stripLeft = (kWidth - strip.width()) / 2;
+    const int legendTop = kMargin + strip.height() + 30;
+
+    QImage picture(kWidth * kScale, (legendTop + rows * kRow + kMargin) * kScale, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.scale(kScale, kScale);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    QFont small = font;
+    small.setPixelSize(10);
+
+    painter.setPen(QColor(0xa0, 0xa0, 0xa0));
+    painter.drawRect(QRect(stripLeft - 1, kMargin - 1, strip.width() + 1, strip.height() + 1));
+    painter.drawImage(QPoint(stripLeft, kMargin), strip);
+    painter.setPen(Qt::black);
+    painter.setFont(small);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const QRect button = buttons[i]->geometry();
+        painter.drawText(QRect(stripLeft + button.left(), kMargin + strip.height() + 2, button.width(), 14),
+                         Qt::AlignCenter, QString::number(i + 1));
+    }
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const int column = int(i) / rows, row = int(i) % rows;
+        const int left = kMargin + column * (kWidth / 2), top = legendTop + row * kRow;
+        painter.setFont(small);
+        painter.drawText(QRect(left, top, 20, kRow), Qt::AlignRight | Qt::AlignVCenter, QString::number(i + 1));
+        const QImage icon = buttons[i]->grab().toImage();
+        painter.drawImage(QPoint(left + 26, top + (kRow - icon.height()) / 2), icon);
+        painter.setFont(font);
+        painter.drawText(QRect(left + 60, top, kWidth / 2 - 60 - kMargin, kRow), Qt::AlignLeft | Qt::AlignVCenter,
+                         buttons[i]->Hint());
+    }
+    return picture;
+}
+
+// An open menu as the screen shows it: grabbed from its own window.
+QImage OpenMenu(QMenu *menu, QAction *active)
+{
+    menu->popup(QPoint(0, 0));
+    menu->setActiveAction(active);
+    QApplication::processEvents();
+    return menu->grab().toImage();
+}
+
+// The viewer with its View menu open and a per-satellite submenu open on the satellite
+// shown, inside a drawn frame with the window's title: an off-screen window has no frame,
+// and its menus are windows of their own.
+QImage ViewerPicture(TFrmViewer &viewer, qv::MenuItem *view, qv::MenuItem *submenu, qv::MenuItem *leaf)
+{
+    QMenuBar *bar = viewer.MenuBar();
+    bar->setActiveAction(view->Action()); // shows the title "View" pressed
+    QApplication::processEvents();
+    const QImage window = viewer.grab().toImage();
+    const QImage viewMenu = OpenMenu(view->Menu(), submenu->Action());
+    const QImage leafMenu = OpenMenu(submenu->Menu(), leaf->Action());
+    view->Menu()->hide();
+    submenu->Menu()->hide();
+
+    constexpr int kTitle = 26, kBorder = 4;
+    const QPoint client(kBorder, kTitle);
+    const QPoint viewAt =
+        client + bar->mapTo(&viewer, bar->actionGeometry(view->Action()).bottomLeft() + QPoint(0, 1));
+    const QMenu *viewWidget = view->Menu();
+    const QPoint leafAt = viewAt + QPoint(viewWidget->width() - 2,
+                                          viewWidget->actionGeometry(submenu->Action()).top() -
+                                              submenu->Menu()->actionGeometry(submenu->Menu()->actions().first()).top());
+
+    // A long submenu hangs below the window, as it would on a screen.
+    QImage picture(qMax(window.width() + 2 * kBorder, leafAt.x() + leafMenu.width() + kBorder),
+                   qMax(window.height() + kTitle + kBorder, leafAt.y() + leafMenu.height() + kBorder),
+                   QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    const QRect frame(0, 0, window.width() + 2 * kBorder, window.height() + kTitle + kBorder);
+    painter.fillRect(frame, QColor(0x3a, 0x4a, 0x60));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(10, 0, frame.width() - 90, kTitle), Qt::AlignLeft | Qt::AlignVCenter, viewer.Caption());
+    // Minimise, maximise and close boxes.
+    painter.setPen(QPen(Qt::white, 1.5));
+    const int boxTop = kTitle / 2 - 5;
+    const int right = frame.width() - 14;
+    painter.drawLine(right - 58, boxTop + 9, right - 48, boxTop + 9);
+    painter.drawRect(QRect(right - 34, boxTop, 10, 10));
+    painter.drawLine(right - 10, boxTop, right, boxTop + 10);
+    painter.drawLine(right - 10, boxTop + 10, right, boxTop);
+    painter.drawImage(client, window);
+    painter.drawImage(viewAt, viewMenu);
+    painter.drawImage(leafAt, leafMenu);
+    return picture;
+}
+
 void SavePictures(const QString &programs, const QString &out)
 {
     for (const char *program : {"Tarsel_download", "QV_UDRE", "QV_MONITOR", "QV_LTC", "QV_MT_Refresh"})
@@ -101,11 +211,24 @@ void SavePictures(const QString &programs, const QString &out)
     main.RunAnalysis(QStringLiteral("BtnUDREClick"));
     Save(QImage(FirstGraph(QStringLiteral("QV_UDRE_PRN*_1.bmp"))), out + QStringLiteral("/graph-udre.png"));
 
-    // The viewer as a user would read the graph: fitted to its window.
-    FrmViewer->FittoWindowUDRE->Click();
+    // The viewer after the UDRE run, on another graph than graph-udre.png: the UDREI
+    // distribution of the first satellite, chosen from its submenu and fitted to the window.
+    TFrmViewer &viewer = *FrmViewer;
+    qv::MenuItem *leaf = nullptr;
+    for (int prn : ViewerPrnList()) {
+        if (qv::MenuItem *item = viewer.PrnItem(prn, 2); item && item->Visible()) {
+            leaf = item;
+            break;
+        }
+    }
+    if (!leaf)
+        Fail(QStringLiteral("the UDRE run listed no satellite"));
+    leaf->Click();
+    viewer.FittoWindowUDRE->Click();
     QApplication::processEvents();
-    Save(FrmViewer->grab().toImage(), out + QStringLiteral("/viewer.png"));
+    Save(ViewerPicture(viewer, viewer.MnuViews_UDRE, viewer.UDREDistribution1, leaf), out + QStringLiteral("/viewer.png"));
     Save(main.grab().toImage(), out + QStringLiteral("/main-window.png"));
+    Save(ToolBarPicture(*main.ToolBar1), out + QStringLiteral("/toolbar.png"));
 }
 
 } // namespace

@@ -7,8 +7,8 @@ pkgs=(build-essential cmake pkg-config git
       libqcustomplot-dev libjpeg62-turbo-dev
       libgl1-mesa-dev fonts-dejavu-core xdg-utils)
 if [ "${1:-}" = --tests ]; then
-  # pdftotext and pdfinfo check the documents the build writes.
-  pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev poppler-utils)
+  # pdftotext, pdfinfo and qpdf check the documents the build writes.
+  pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev poppler-utils qpdf)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -787,7 +787,10 @@ int main(int argc, char **argv)
     // No ligatures, so that the text of the PDF is found as typed when searched.
     font.setStyleStrategy(QFont::PreferNoShaping);
     doc.setDefaultFont(font);
-    doc.setMarkdown(QString::fromUtf8(source.readAll()));
+    // The documents hold no HTML: a placeholder such as <working folder> is text, where an
+    // HTML reading would swallow it and everything after it.
+    doc.setMarkdown(QString::fromUtf8(source.readAll()),
+                    QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
     try {
         Write(doc, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     } catch (const std::exception &e) {

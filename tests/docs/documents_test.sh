@@ -76,6 +76,10 @@ for row in "${cases[@]}"; do
         fail "$file: the contents give no page $page for \"$title\""
     done < <(grep -E '^(# [0-9]+\. |## [0-9]+\.[0-9]+\.? )' "$manual_source")
     [ "$chapters" -gt 0 ] || fail "$file: no numbered chapter found in $manual_source"
+    # Nothing of the source is lost on the way: its last line ends the PDF's text too (a
+    # placeholder such as <working folder> read as HTML once swallowed the rest).
+    last=$(grep -v '^ *$' "$manual_source" | tail -n 1 | sed 's/[`*]//g; s/^ *//; s/ *$//')
+    grep -qF -- "$last" <<<"$text" || fail "$file: its text lacks the source's last line \"$last\""
   fi
   echo "checked: $file ($pages pages, $pictures pictures)"
 done

@@ -388,7 +388,8 @@ TEST_F(ConfigFiles, HandWrittenValueLinesGiveTheTextAfterTheEqualsSign) {
         const QStringList standard = ConfigFileLines(config, written, kHost);
         const QStringList writtenValues = TextFields(written);
         for (const auto &c : cases) {
-            SCOPED_TRACE(ConfigFileName(config).toStdString() + " " + line(c.form, "key", c.value).toStdString());
+            SCOPED_TRACE(ConfigFileName(config).toStdString() + " " +
+                         line(c.form, "key", c.value).toStdString());
             QStringList file = standard;
             for (int k = 0; k < keys.size(); ++k) {
                 const int at = int(file.indexOf(keys[k] + " = " + writtenValues[k]));

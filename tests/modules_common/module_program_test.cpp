@@ -176,7 +176,8 @@ TEST_F(ModuleProgramTest, EveryLineEndingGivesTheSameRun)
     ASSERT_EQ(expected.decoded.size(), 6u);
     ASSERT_EQ(expected.mask.iodp, 1);
 
-    const std::vector<std::vector<std::string>> endings = {{"\n"}, {"\r"}, {"\r", "\n", "\r\n"}, {"\n", "\r"}};
+    const std::vector<std::vector<std::string>> endings = {
+        {"\n"}, {"\r"}, {"\r", "\n", "\r\n"}, {"\n", "\r"}};
     for (const auto &ends : endings) {
         std::string name;
         for (const std::string &e : ends)
@@ -430,7 +431,8 @@ TEST(ForEachLine, SplitsAtEveryLineEnd)
             text += line + end;
         }
         EXPECT_EQ(split(text), lines) << order;
-        EXPECT_EQ(split(text, 3), std::vector<std::string>(lines.begin(), lines.begin() + 3)) << "f stops the reading";
+        EXPECT_EQ(split(text, 3), std::vector<std::string>(lines.begin(), lines.begin() + 3))
+            << "f stops the reading";
     }
 }
 

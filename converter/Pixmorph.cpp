@@ -141,8 +141,10 @@ void ConvertAllFolders() {
 } // namespace
 
 int main(int argc, char **argv) {
-    // Images are drawn off-screen; the console carries only the converter's own lines.
+    // Images are drawn off-screen; the console carries only the converter's own lines,
+    // all written to standard output.
     qv::PrepareOffscreenConsoleProgram();
+    qv::DropStandardError();
     QGuiApplication App(argc, argv);
 
     Print(QStringLiteral("Pixmorph"));

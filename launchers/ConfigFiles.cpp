@@ -13,8 +13,7 @@ namespace {
 
 const QString kDefaultAlmanacHost = QStringLiteral("almanac.example.com");
 
-// The prefixes of the keys whose values come from the dialog; the pre-fill reads a value
-// from the character after its prefix.
+// The prefixes of the keys whose values come from the dialog, as the writer puts them.
 const QString kTimeStep = QStringLiteral("time_step = ");
 const QString kMode = QStringLiteral("mode = ");
 const QString kLatitude = QStringLiteral("latitude = ");
@@ -67,6 +66,20 @@ bool HasModeLine(const qv::StringList &file, const QStringList &layout) {
     if (isLatitude(latitudeLine - 1))
         return false;
     return file.Count() >= layout.size();
+}
+
+// The text after the first "=" of a line, blanks at both ends trimmed; nothing when the
+// line has no "=".
+QString AfterEquals(const QString &line) {
+    const qsizetype equals = line.indexOf(u'=');
+    return equals < 0 ? QString() : line.mid(equals + 1).trimmed();
+}
+
+// The value of a field's line. A line as the writer writes it (its prefix, then the field)
+// gives the field's text unchanged, blanks included; any other form, as a user may write
+// it ("latitude=40.5", "time_step =60"), gives the text after its first "=", trimmed.
+QString ValueOf(const QString &line, const QString &prefix) {
+    return line.startsWith(prefix) ? line.mid(prefix.size()) : AfterEquals(line);
 }
 
 } // namespace
@@ -193,11 +206,11 @@ void ReadModuleConfig(ModuleConfig config, const QString &path, ModuleOptions &o
     }
     auto lineOf = [&layout](const QString &prefix) { return int(layout.indexOf(prefix)); };
 
-    // Each field: its line and the text after the prefix, or the end of reading.
+    // Each field: its line and its value, or the end of reading.
     auto read = [&file](int line, const QString &prefix, QString &field) {
         if (line < 0 || line >= file.Count())
             return false;
-        field = file[line].mid(prefix.size(), kFieldLength);
+        field = ValueOf(file[line], prefix).left(kFieldLength);
         return true;
     };
     std::vector<std::pair<const QString *, QString *>> fields;
@@ -216,9 +229,8 @@ void ReadModuleConfig(ModuleConfig config, const QString &path, ModuleOptions &o
         return;
     if (modeLine >= file.Count())
         return;
-    // The value after the "=", so that a hand-written "mode=PA" or "mode  = NPA" counts.
-    const QString &line = file[modeLine];
-    const QString mode = line.contains(u'=') ? line.mid(line.indexOf(u'=') + 1).trimmed() : QString();
+    // So that a hand-written "mode=PA" or "mode  = NPA" counts.
+    const QString mode = AfterEquals(file[modeLine]);
     options.pa = mode == QStringLiteral("PA");
     options.npa = mode == QStringLiteral("NPA");
 }

@@ -43,11 +43,13 @@ void WriteModuleConfig(ModuleConfig config, const ModuleOptions &options, qv::Li
 
 // Pre-fill: sets the fields of options that the file at path gives, in the dialog's order
 // (latitude, longitude, altitude, mask angle, time step, approach), each at most 25
-// characters of its line after the key. Reading stops silently at the first field the file
-// cannot give; a missing file sets nothing. A protection-level file is read by the layout it
-// has, with or without a mode line (told by where its latitude line stands, else by its
-// length), so that each field gets its own key's value; the approach is the value after the
-// "=" of the mode line, blanks trimmed ("PA" or "NPA").
+// characters of its line's value. A line that begins with the prefix the writer puts
+// ("latitude = ") gives the text after it unchanged; any other line the text after its
+// first "=", blanks at both ends trimmed (nothing without an "="). Reading stops silently
+// at the first field the file cannot give; a missing file sets nothing. A protection-level
+// file is read by the layout it has, with or without a mode line (told by where its
+// latitude line stands, else by its length), so that each field gets its own key's value;
+// the approach is the value after the "=" of the mode line, blanks trimmed ("PA" or "NPA").
 void ReadModuleConfig(ModuleConfig config, const QString &path, ModuleOptions &options);
 
 // Line 2 of process.lst for a receiver-file dialog: the text of the receiver-file field

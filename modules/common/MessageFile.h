@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qv::modules {
 
 // A text file that cannot be opened or read, or a console line that cannot be written:
@@ -21,25 +25,51 @@ std::string ReadWholeFile(const std::string &path);
 // Whether a file can be opened for reading (it is closed again at once), and its size.
 bool CanOpenFile(const std::string &path, std::uintmax_t *bytes = nullptr);
 
-// Calls f(line) for every line of a text, from the first to the last. Lines end at LF or
-// CR LF; a final line end adds no empty line, but an empty text is one empty line. f
-// returns false to stop early.
+namespace detail {
+
+// The first CR or LF from pos on, or size when there is none.
+inline std::size_t FindLineEnd(const char *p, std::size_t pos, std::size_t size)
+{
+#if defined(__SSE2__)
+    // Both characters looked for in one pass, 32 bytes at a time: a memchr call for each
+    // would make the reading of a day's file about half as slow again.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    auto ends = [&](std::size_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
+        return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    };
+    for (; pos + 32 <= size; pos += 32) {
+        if (const unsigned m = ends(pos) | (ends(pos + 16) << 16))
+            return pos + unsigned(__builtin_ctz(m));
+    }
+#endif
+    for (; pos < size; ++pos)
+        if (p[pos] == '\r' || p[pos] == '\n')
+            break;
+    return pos;
+}
+
+} // namespace detail
+
+// Calls f(line) for every line of a text, from the first to the last. Lines end at CR LF,
+// at a lone LF or at a lone CR (CR LF is one line end); a final line end adds no empty
+// line, but an empty text is one empty line. f returns false to stop early.
 template <class F>
 void ForEachLine(std::string_view text, F &&f)
 {
+    const char *const p = text.data();
+    const std::size_t size = text.size();
     std::size_t pos = 0;
     do {
-        std::size_t end = text.find('\n', pos);
-        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (!f(line))
+        const std::size_t end = detail::FindLineEnd(p, pos, size);
+        std::size_t next = end + 1;
+        if (next < size && p[end] == '\r' && p[next] == '\n')
+            ++next;
+        if (!f(std::string_view(p + pos, end - pos)))
             return;
         pos = next;
-    } while (pos < text.size());
+    } while (pos < size);
 }
 
 } // namespace qv::modules

@@ -32,9 +32,9 @@ int BlockOf(const MessageRecord &r) {
 
 } // namespace
 
-int IntervalSeconds(double from, double to) {
+std::int64_t IntervalSeconds(double from, double to) {
     // nearbyint rounds halves to the even neighbour in the default rounding mode.
-    return int(std::nearbyint(std::fabs(to - from) * 3600.0 * 24.0));
+    return std::int64_t(std::nearbyint(std::fabs(to - from) * 3600.0 * 24.0));
 }
 
 bool IsAnalysedType(int type) {
@@ -193,7 +193,7 @@ IntervalSeries MessageRecords::AnalyseBlocks(bool withType6) const {
     IntervalSeries out;
     std::array<std::optional<double>, 4> lastTime;
     for (const MessageRecord &r : records_) {
-        int value = 0;
+        std::int64_t value = 0;
         if (r.type == 6) {
             if (!withType6)
                 continue;
@@ -234,13 +234,13 @@ IntervalSeries MessageRecords::AnalyseLongTerm() const {
             continue;
         if (named == std::array<int, 4>{})
             continue;
-        int value = 0;
+        std::int64_t value = 0;
         for (const int s : named) {
             if (s < 1 || s > n)
                 continue;
             auto &last = lastTime[size_t(s)];
             if (last) {
-                const int interval = IntervalSeconds(*last, r.time);
+                const std::int64_t interval = IntervalSeconds(*last, r.time);
                 if (interval > value && interval <= gapLimit_)
                     value = interval;
             }

@@ -5,6 +5,7 @@
 // message type or one correction group.
 #include "modules/common/QuorvelFunctions.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -25,15 +26,16 @@ struct MessageRecord {
     int key = 0;
 };
 
-// Update intervals in whole seconds, each at the time of the record that made it.
+// Update intervals in whole seconds, each at the time of the record that made it. Two
+// valid time stamps may lie almost a century apart, beyond 32 bits of seconds.
 struct IntervalSeries {
     std::vector<double> times;
-    std::vector<int> intervals;
+    std::vector<std::int64_t> intervals;
     int Count() const { return int(times.size()); }
 };
 
 // Whole seconds between two date-time values, rounded half to even.
-int IntervalSeconds(double from, double to);
+std::int64_t IntervalSeconds(double from, double to);
 
 // Whether a message type has an update-interval chart of its own.
 bool IsAnalysedType(int type);

@@ -8,4 +8,10 @@ namespace qv {
 // program's console lines.
 void PrepareOffscreenConsoleProgram();
 
+// Sends standard error to /dev/null, for a program that writes all its own lines to
+// standard output: the libraries below Qt print their own diagnostics there directly
+// (libpng, through Qt's image plugin: "libpng error: IHDR: CRC error"), which would
+// otherwise stand among the program's lines. Left as it is when /dev/null cannot be opened.
+void DropStandardError();
+
 } // namespace qv

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -135,6 +136,39 @@ TEST_F(PixmorphTest, OutputHoldsOnlyItsOwnLinesWithoutXdgRuntimeDir) {
     EXPECT_EQ(Result.Lines.mid(2), FolderLines({"Converting " + Root() + "a.png"}, {}) +
                                        QStringList{"Converted 1 images to BMP format."});
     ExpectCopy("a.png");
+}
+
+// libpng reports damage on standard error by itself; the main program joins that with the
+// output, so only the converter's own lines may come out, in their order.
+TEST_F(PixmorphTest, DamagedPngsGiveOnlyTheConvertersOwnLines) {
+    MakeImage("good.png", 64);
+    const QByteArray Png = Contents("good.png");
+    const qsizetype Idat = Png.indexOf("IDAT");
+    ASSERT_GT(Idat, 0);
+    const qsizetype IdatCrc = Idat + 4 + qFromBigEndian<quint32>(Png.constData() + Idat - 4);
+    const struct {
+        const char *Name;
+        qsizetype At; // the byte flipped; -1: the file cut in the middle of its image data
+    } Damages[] = {{"a_ihdr_crc.png", 29}, {"b_idat_crc.png", IdatCrc}, {"c_cut.png", -1}};
+    QStringList Own;
+    for (const auto &D : Damages) {
+        QByteArray Data = Png;
+        if (D.At < 0)
+            Data.truncate(Idat + 20);
+        else
+            Data[D.At] = char(Data[D.At] ^ 0x5a);
+        MakeFile(D.Name, Data);
+        Own << "Converting " + Root() + D.Name
+            << "ERROR: Cannot convert " + Root() + D.Name + ": Unable to read image data";
+    }
+    Own << "Converting " + Root() + "good.png";
+
+    const RunResult Result = Run(0, true);
+    EXPECT_EQ(Result.ExitCode, 1);
+    ASSERT_GE(Result.Lines.size(), 2);
+    EXPECT_EQ(Result.Lines[0], "Pixmorph");
+    EXPECT_EQ(Result.Lines.mid(2), FolderLines(Own, {}) + QStringList{"Converted 1 images to BMP format."});
+    ExpectCopy("good.png", 64);
 }
 
 TEST_F(PixmorphTest, ConvertsEveryPngAndXpmOfTheTreeAndReportsTheBadOne) {

@@ -357,6 +357,54 @@ TEST_F(ConfigFiles, HandWrittenModeLineKeepsEveryFieldOnItsOwnLine) {
     }
 }
 
+// A value line written by hand in another spacing gives the text after its first "=",
+// blanks at both ends trimmed, whatever column the value starts in.
+TEST_F(ConfigFiles, HandWrittenValueLinesGiveTheTextAfterTheEqualsSign) {
+    const QStringList keys = {"latitude", "longitude", "height", "elevationmask", "time_step"};
+    const struct {
+        const char *form; // %1 the key, %2 the value
+        const char *value;
+        const char *read;
+    } cases[] = {
+        {"%1=%2", "40.5", "40.5"},
+        {"%1=%2", "60", "60"},
+        {"%1 =%2", "-3.25", "-3.25"},
+        {"%1= %2 ", "650", "650"},
+        {"  %1  =  %2", "10", "10"},
+        {"%1\t=\t%2\t", "2.5", "2.5"},
+        {"%1=%2", "a=b", "a=b"},
+        {"%1=%2", "123456789012345678901234567890", "1234567890123456789012345"},
+        {"%1=", "", ""},
+        {"%1", "", ""},
+        // The writer's own form keeps the value as written, blanks included.
+        {"%1 = %2", " 40.5 ", " 40.5 "},
+    };
+    auto line = [](const char *form, const QString &key, const QString &value) {
+        return QString(form).replace("%1", key).replace("%2", value);
+    };
+    for (ModuleConfig config : {ModuleConfig::XPL, ModuleConfig::SI, ModuleConfig::IONO}) {
+        ModuleOptions written = Position();
+        written.pa = true;
+        const QStringList standard = ConfigFileLines(config, written, kHost);
+        const QStringList writtenValues = TextFields(written);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(ConfigFileName(config).toStdString() + " " +
+                         line(c.form, "key", c.value).toStdString());
+            QStringList file = standard;
+            for (int k = 0; k < keys.size(); ++k) {
+                const int at = int(file.indexOf(keys[k] + " = " + writtenValues[k]));
+                ASSERT_GE(at, 0);
+                file[at] = line(c.form, keys[k], c.value);
+            }
+            WriteLines("f.cfg", file);
+            ModuleOptions read;
+            ReadModuleConfig(config, "f.cfg", read);
+            EXPECT_EQ(TextFields(read), QStringList(5, c.read));
+            EXPECT_EQ(read.pa, config != ModuleConfig::IONO);
+        }
+    }
+}
+
 TEST_F(ConfigFiles, ReadingStopsSilentlyAtTheFirstFieldTheFileCannotGive) {
     ModuleOptions pa = Position();
     pa.pa = true;

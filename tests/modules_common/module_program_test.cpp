@@ -157,6 +157,44 @@ TEST_F(ModuleProgramTest, WholeRunLinesEndWithCrLf)
     EXPECT_TRUE(r.imgExistedAtCharts);
 }
 
+// Message files and download lists as other tools write them: the same lines with CR LF,
+// LF, CR alone or all three mixed are found, decoded and counted alike.
+TEST_F(ModuleProgramTest, EveryLineEndingGivesTheSameRun)
+{
+    const std::vector<std::string> a{DataLine(0), MaskLine(1), DataLine(1), DataLine(2)};
+    const std::vector<std::string> b{DataLine(3), DataLine(4)};
+    auto text = [](const std::vector<std::string> &lines, std::vector<std::string> ends) {
+        std::string t;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            t += lines[i] + ends[i % ends.size()];
+        return t;
+    };
+    Write("a.ems", text(a, {"\r\n"}));
+    Write("b.ems", text(b, {"\r\n"}));
+    Write("downloaded.lst", Lines({"a.ems", "b.ems"}));
+    const RunResult expected = Run();
+    ASSERT_EQ(expected.decoded.size(), 6u);
+    ASSERT_EQ(expected.mask.iodp, 1);
+
+    const std::vector<std::vector<std::string>> endings = {
+        {"\n"}, {"\r"}, {"\r", "\n", "\r\n"}, {"\n", "\r"}};
+    for (const auto &ends : endings) {
+        std::string name;
+        for (const std::string &e : ends)
+            name += e == "\r" ? "CR " : e == "\n" ? "LF " : "CR LF ";
+        SCOPED_TRACE(name);
+        Write("a.ems", text(a, ends));
+        Write("b.ems", text(b, ends));
+        Write("downloaded.lst", text({"a.ems", "b.ems"}, ends));
+        const RunResult r = Run();
+        EXPECT_EQ(r.lines, expected.lines);
+        EXPECT_EQ(r.decoded, expected.decoded);
+        EXPECT_EQ(r.mask.prns, expected.mask.prns);
+        EXPECT_EQ(r.mask.iodp, expected.mask.iodp);
+        EXPECT_GE(r.reserved, r.decoded.size());
+    }
+}
+
 TEST_F(ModuleProgramTest, ErrorLineStopsDecodingButFilesAfterItMustOpen)
 {
     Write("a.ems", Lines({DataLine(1)}));
@@ -335,6 +373,67 @@ TEST_F(ModuleProgramTest, ClosedConsolePipeEndsTheRunWithoutASignal)
     EXPECT_EQ(RunModule(1, argv, program, out), 0); // SIGPIPE would have killed the test
     EXPECT_FALSE(decoded);
     std::fclose(out);
+}
+
+// Lines end at CR LF, at a lone LF and at a lone CR; CR LF is one line end. The lines of
+// the long cases cross the blocks in which the text is searched at every offset.
+TEST(ForEachLine, SplitsAtEveryLineEnd)
+{
+    const struct {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {""}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\n", {"a"}},
+        {"a\r", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\nb\rc\r\nd", {"a", "b", "c", "d"}},
+        {"\r\n", {""}},
+        {"\n\r", {"", ""}},
+        {"\r\r\n", {"", ""}},
+        {"\r\n\r\n", {"", ""}},
+        {"a\r\r\nb\n\nc", {"a", "", "b", "", "c"}},
+        {std::string("x\0\r\x8d\x8a\n", 6), {std::string("x\0", 2), "\x8d\x8a"}},
+    };
+    auto split = [](std::string_view text, int most = 1 << 30) {
+        std::vector<std::string> lines;
+        ForEachLine(text, [&](std::string_view l) {
+            lines.emplace_back(l);
+            return int(lines.size()) < most;
+        });
+        return lines;
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(split(c.text), c.lines) << testing::PrintToString(c.text);
+
+    // Lines of 0 to 99 characters, their ends taking turns, so that line ends and the two
+    // characters of a CR LF fall on every offset of a block.
+    for (const char *order : {"\r\n|\n|\r", "\r|\r\n|\n", "\n|\r"}) {
+        std::vector<std::string> ends;
+        for (std::string_view o = order; !o.empty();) {
+            const std::size_t bar = o.find('|');
+            ends.emplace_back(o.substr(0, bar));
+            o = bar == std::string_view::npos ? std::string_view() : o.substr(bar + 1);
+        }
+        std::vector<std::string> lines;
+        std::string text;
+        for (int n = 0; n < 100; ++n) {
+            std::string line;
+            for (int i = 0; i < n; ++i)
+                line += char('A' + (n + i) % 26);
+            const std::string &end = ends[std::size_t(n) % ends.size()];
+            // A CR then an empty line ended by LF would be one CR LF.
+            if (!text.empty() && text.back() == '\r' && line.empty() && end == "\n")
+                continue;
+            lines.push_back(line);
+            text += line + end;
+        }
+        EXPECT_EQ(split(text), lines) << order;
+        EXPECT_EQ(split(text, 3), std::vector<std::string>(lines.begin(), lines.begin() + 3))
+            << "f stops the reading";
+    }
 }
 
 TEST(ModuleNames, PrnWithThreeDigits)

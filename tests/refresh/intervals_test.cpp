@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,38 @@ TEST(RefreshIntervals, AbsoluteDifferenceInWholeSeconds) {
     EXPECT_EQ(IntervalSeconds(At(7), At(7)), 0);
     // A day later, across a date boundary.
     EXPECT_EQ(IntervalSeconds(At(86399), At(86401)), 2);
+}
+
+// Two valid time stamps may lie up to a century apart (a single damaged year digit does
+// it): the interval is the true number of seconds, beyond 32 bits too, in every analysis.
+TEST(RefreshIntervals, LongGapsGiveTheTrueSeconds) {
+    using qv::modules::MessageTime;
+    const struct {
+        MessageTime from, to;
+        std::int64_t seconds;
+    } cases[] = {
+        {{2068, 1, 19, 3, 14, 7}, {2000, 1, 1, 0, 0, 0}, 2147483647},
+        {{2000, 1, 1, 0, 0, 0}, {2068, 1, 19, 3, 14, 8}, 2147483648},
+        {{2000, 1, 1, 0, 0, 0}, {2099, 12, 31, 23, 59, 59}, 3155759999},
+        {{2099, 12, 31, 23, 59, 59}, {2000, 1, 1, 0, 0, 0}, 3155759999},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IntervalSeconds(c.from.DateTime(), c.to.DateTime()), c.seconds) << c.seconds;
+
+    // Type 9 and fast corrections of block 0 once a minute; the third message's year reads
+    // 99 instead of 24.
+    MessageRecords records;
+    for (const MessageTime &t : {MessageTime{2024, 5, 1, 10, 0, 0}, MessageTime{2024, 5, 1, 10, 1, 0},
+                                 MessageTime{2099, 5, 1, 10, 2, 0}, MessageTime{2024, 5, 1, 10, 3, 0}}) {
+        records.Add({t.DateTime(), 9, 0});
+        records.Add({t.DateTime(), 2, 0});
+    }
+    const std::vector<std::int64_t> there = {60, 2366755260, 2366755140};
+    EXPECT_EQ(records.AnalyseIntervals(9).intervals, there);
+    std::vector<std::int64_t> group = there;
+    group.insert(group.begin(), 0); // the block's first update
+    EXPECT_EQ(records.AnalyseIntervals(UdreiGroup).intervals, group);
+    EXPECT_EQ(records.AnalyseIntervals(FastCorrectionGroup).intervals, group);
 }
 
 TEST(RefreshIntervals, SingleTypeFollowsEachContentKeyOnItsOwn) {

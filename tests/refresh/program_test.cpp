@@ -282,6 +282,40 @@ TEST_F(RefreshProgram, Type17LineWaitsForType18) {
     }
 }
 
+// A message file and list written with LF, with CR alone or with both mixed give the run
+// and the charts of CR LF.
+TEST_F(RefreshProgram, EveryLineEndingGivesTheSameRun) {
+    const std::string a = Broadcast({1, 2, 3, 7, 25}), b = Broadcast({9, 12});
+    Write("a.ems", a);
+    Write("b.ems", b);
+    List({"a.ems", "b.ems"});
+    const Lines expected = Run();
+    ASSERT_EQ(expected, Join({Start,
+                              {"QV_MT_Refresh: Reading file 1 / 2", "QV_MT_Refresh: Reading file 2 / 2",
+                               "Processing messages...", "MT 1 OK", "MT 7 OK", "MT 9 OK", "MT 12 OK"},
+                              GroupsAndEnd}));
+    const QImage chart = Chart("07");
+    ASSERT_FALSE(chart.isNull());
+
+    for (const Lines &ends : {Lines{"\n"}, Lines{"\r"}, Lines{"\r", "\n", "\r\n"}}) {
+        SCOPED_TRACE(ends.size() == 1 ? (ends[0] == "\n" ? "LF" : "CR") : "mixed");
+        auto reEnd = [&](const std::string &text) {
+            std::string t;
+            std::size_t n = 0;
+            for (std::size_t pos = 0, end; (end = text.find("\r\n", pos)) != std::string::npos; pos = end + 2)
+                t += text.substr(pos, end - pos) + ends[n++ % ends.size()];
+            return t;
+        };
+        Write("a.ems", reEnd(a));
+        Write("b.ems", reEnd(b));
+        Write("downloaded.lst", reEnd("a.ems\r\nb.ems\r\n"));
+        for (const QString &c : Charts())
+            QFile::remove(dir_.filePath("img/" + c));
+        EXPECT_EQ(Run(), expected);
+        EXPECT_EQ(Chart("07"), chart);
+    }
+}
+
 TEST_F(RefreshProgram, ErrorLineInTheListStopsReadingAndCharting) {
     Write("a.ems", Broadcast({1, 2}));
     Write("b.ems", Broadcast({1, 2}));

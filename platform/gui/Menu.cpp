@@ -8,13 +8,34 @@
 
 namespace qv {
 
+namespace {
+
+// The caption with its access key marks taken out; "&&", a shown "&", stays.
+QString WithoutAccessKey(const QString &caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] != u'&') {
+            out += caption[i];
+        } else if (i + 1 < caption.size() && caption[i + 1] == u'&') {
+            out += QStringLiteral("&&");
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 MenuItem::MenuItem(QWidget *container, MainMenu *root) : root_(root), container_(container)
 {
     setParent(container);
 }
 
 MenuItem::MenuItem(MenuItem *parent, const QString &name, const QString &caption, bool separator)
-    : QObject(parent), root_(parent->root_), parent_(parent), name_(name), separator_(separator)
+    : QObject(parent), root_(parent->root_), parent_(parent), name_(name), caption_(caption),
+      separator_(separator)
 {
     setObjectName(name);
     action_ = new QAction(caption, this);
@@ -26,19 +47,30 @@ MenuItem::MenuItem(MenuItem *parent, const QString &name, const QString &caption
 // Items live as long as their menu; the name index goes with the root.
 MenuItem::~MenuItem() = default;
 
-QString MenuItem::Caption() const { return action_ ? action_->text() : QString(); }
-
 void MenuItem::SetCaption(const QString &caption)
 {
-    if (action_)
-        action_->setText(caption);
+    if (!action_)
+        return;
+    caption_ = caption;
+    ShowCaption();
+}
+
+// The menu bar registers the access key of every item it holds, hidden or not, and a key
+// held by several items goes to each of them in turn: a hidden item of the bar shows its
+// caption without the mark, which nobody sees.
+void MenuItem::ShowCaption()
+{
+    const bool inMenuBar = parent_ && !parent_->action_;
+    action_->setText(inMenuBar && !visible_ ? WithoutAccessKey(caption_) : caption_);
 }
 
 void MenuItem::SetVisible(bool visible)
 {
     visible_ = visible;
-    if (action_ && !separator_)
+    if (action_ && !separator_) {
+        ShowCaption();
         action_->setVisible(visible);
+    }
     if (parent_)
         parent_->ReduceSeparators();
     UpdateShortCuts();

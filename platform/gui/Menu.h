@@ -9,6 +9,8 @@
 // Separators collapse by themselves: none shows above the first or below the last visible
 // item of a menu, and of several separators with no visible item between them only one.
 // A shortcut works only while its item and every menu above it are visible.
+// A hidden menu of the menu bar takes no access key: a key that several menus share opens
+// the one that is visible, at every press. The caption keeps its "&" all the while.
 #include "platform/gui/Guard.h"
 
 #include <QHash>
@@ -33,7 +35,7 @@ public:
     ~MenuItem() override;
 
     const QString &Name() const { return name_; }
-    QString Caption() const;
+    const QString &Caption() const { return caption_; }
     void SetCaption(const QString &caption);
 
     bool Visible() const { return visible_; }
@@ -80,6 +82,7 @@ private:
     QActionGroup *RadioGroup();
     bool ShownWithParents() const;
     void UpdateShortCuts();
+    void ShowCaption();
     void Triggered();
     void ShowChecks();
     void ReduceSeparators();
@@ -87,6 +90,7 @@ private:
     MainMenu *root_;
     MenuItem *parent_ = nullptr;
     QString name_;
+    QString caption_;
     QAction *action_ = nullptr;
     QWidget *container_ = nullptr; // where the children's actions live
     QMenu *menu_ = nullptr;

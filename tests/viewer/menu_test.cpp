@@ -1,11 +1,14 @@
 // The menu item layer: check marks that only handlers change, radio items per parent,
-// collapsing separators, shortcuts of hidden menus, and lookup by name.
+// collapsing separators, shortcuts of hidden menus, access keys of hidden menus of the bar,
+// and lookup by name.
 #include "platform/gui/Menu.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -149,6 +152,85 @@ TEST_F(MenuTest, AShortcutWorksOnlyWhileItsItemAndTheMenusAboveAreVisible)
     EXPECT_TRUE(c_->Action()->shortcut().isEmpty());
     c_->SetVisible(true);
     EXPECT_EQ(c_->Action()->shortcut(), ctrlS);
+}
+
+// The menu that Alt+key opens in window, closed again; null when none opens.
+QMenu *OpenedByAccessKey(QWidget &window, Qt::Key key)
+{
+    QTest::keyClick(&window, key, Qt::AltModifier);
+    auto *opened = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (opened)
+        opened->close();
+    return opened;
+}
+
+TEST(MenuBarAccessKeys, AKeyOpensTheVisibleMenuThatHasItAtEveryPressAndNoHiddenOne)
+{
+    QWidget window;
+    auto *bar = new QMenuBar(&window);
+    bar->setNativeMenuBar(false);
+    qv::MainMenu menu(bar);
+    qv::MenuItem *one = menu.Add("One", "&View");
+    qv::MenuItem *two = menu.Add("Two", "&View");
+    qv::MenuItem *file = menu.Add("File", "&File");
+    // A literal "&" before the letter is no access key, hidden or not.
+    qv::MenuItem *literal = menu.Add("Literal", "&&V &Extra");
+    for (qv::MenuItem *item : {one, two, file, literal})
+        item->Add(item->Name() + "Item", "Item");
+    window.resize(400, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+
+    const auto menuOf = [](qv::MenuItem *item) { return item ? item->Menu() : nullptr; };
+    const struct {
+        const char *shown; // the menus shown, the others hidden
+        Qt::Key key;
+        qv::MenuItem *opens;
+    } cases[] = {
+        {"Two File", Qt::Key_V, two},
+        {"One File", Qt::Key_V, one},
+        {"One Two", Qt::Key_F, nullptr},
+        {"File", Qt::Key_V, nullptr},
+        {"One Literal", Qt::Key_V, one},
+        {"Two Literal", Qt::Key_E, literal},
+        {"Two", Qt::Key_E, nullptr},
+    };
+    for (const auto &c : cases) {
+        const QStringList shown = QString::fromLatin1(c.shown).split(u' ');
+        for (qv::MenuItem *item : {one, two, file, literal})
+            item->SetVisible(shown.contains(item->Name()));
+        for (int press = 1; press <= 4; ++press)
+            EXPECT_EQ(OpenedByAccessKey(window, c.key), menuOf(c.opens))
+                << c.shown << ", Alt+" << QKeySequence(c.key).toString().toStdString() << ", press " << press;
+    }
+    // The captions keep their marks while hidden.
+    one->SetVisible(false);
+    EXPECT_EQ(one->Caption(), "&View");
+    EXPECT_EQ(literal->Caption(), "&&V &Extra");
+}
+
+TEST(MenuBarAccessKeys, ACaptionSetWhileHiddenTakesItsKeyWhenShown)
+{
+    QWidget window;
+    auto *bar = new QMenuBar(&window);
+    bar->setNativeMenuBar(false);
+    qv::MainMenu menu(bar);
+    qv::MenuItem *view = menu.Add("View", "&View");
+    view->Add("Item", "Item");
+    window.resize(400, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+
+    view->SetVisible(false);
+    view->SetCaption("&Graphs");
+    EXPECT_EQ(view->Caption(), "&Graphs");
+    EXPECT_EQ(OpenedByAccessKey(window, Qt::Key_G), nullptr);
+    view->SetVisible(true);
+    EXPECT_EQ(OpenedByAccessKey(window, Qt::Key_G), view->Menu());
+    EXPECT_EQ(OpenedByAccessKey(window, Qt::Key_V), nullptr);
+    EXPECT_EQ(view->Action()->text(), "&Graphs");
 }
 
 TEST_F(MenuTest, ItemsAreFoundByNameAndNamesAreUnique)

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <functional>
 #include <set>
 
@@ -570,6 +571,30 @@ TEST_F(ViewerTest, ReopenedItComesBackWhereTheUserLeftItARunCentresItAgain)
             EXPECT_EQ(viewer->pos(), userPlace) << s.what;
         }
         viewer->move(userPlace);
+    }
+}
+
+TEST_F(ViewerTest, AltVOpensTheViewMenuOfTheLastRunAtEveryPressAndAltFTheFileMenu)
+{
+    viewer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    QApplication::setActiveWindow(viewer);
+    const auto opened = [this](Qt::Key key) {
+        QTest::keyClick(viewer, key, Qt::AltModifier);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (menu)
+            menu->close();
+        return menu;
+    };
+    // As a run leaves the menus: File and the run's own View menu.
+    for (const TFrmViewer::ViewMenu &view : viewer->ViewMenus()) {
+        main->MakeMenuInvisible();
+        view.menu->SetVisible(true);
+        const std::string name = view.menu->Name().toStdString();
+        for (int press = 1; press <= 3; ++press) {
+            EXPECT_EQ(opened(Qt::Key_V), view.menu->Menu()) << name << ", press " << press;
+            EXPECT_EQ(opened(Qt::Key_F), viewer->File1->Menu()) << name;
+        }
     }
 }
 

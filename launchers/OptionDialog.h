@@ -87,8 +87,8 @@ class TOptionDialog : public qv::Form {
     void AddTimeStepRow(int top);
     // "Approach Mode : " and the two radios, neither checked.
     void AddApproachRows(int top);
-    // OK (modal result OK, the default button) and Cancel (modal result Cancel; Esc does
-    // not press it).
+    // OK (modal result OK, the default button) and Cancel (modal result Cancel; Esc gives
+    // the same result through the close box).
     void AddButtons(int top, int okLeft);
     void AddHiddenLists(const char *configName, const char *processName);
 

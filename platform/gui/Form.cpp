@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
@@ -186,6 +187,18 @@ void Form::closeEvent(QCloseEvent *event)
     // exit() rather than quit(): quit() would first ask every other window to close.
     if (g_mainForm == this)
         QCoreApplication::exit(0);
+}
+
+// Esc reaches the form when the control with the focus has no use for it.
+void Form::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (border_ == Border::Dialog && event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Form::SetSize(int width, int height)

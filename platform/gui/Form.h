@@ -18,7 +18,7 @@ public:
     enum class Border {
         Sizeable, // resizable frame
         Single,   // fixed frame
-        Dialog,   // fixed frame, close box only
+        Dialog,   // fixed frame, close box only; Esc does what the close box does
     };
 
     // A form with an owner is destroyed with it; one without is owned by the application.
@@ -70,6 +70,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -176,7 +176,7 @@ TEST(OptionDialogs, ReceiverFileDialogsHaveTheirOwnControlSets) {
     }
 }
 
-TEST(OptionDialogs, OkEnterCancelAndTheCloseBoxGiveTheirResultsAndEscDoesNothing) {
+TEST(OptionDialogs, OkEnterCancelTheCloseBoxAndEscGiveTheirResults) {
     TFrmXPLAnalysis d(nullptr);
     const struct {
         const char *how;
@@ -213,15 +213,16 @@ TEST(OptionDialogs, OkEnterCancelAndTheCloseBoxGiveTheirResultsAndEscDoesNothing
         EXPECT_FALSE(d.isVisible());
     }
 
-    // Esc leaves the dialog open: the timer, not Esc, ends this showing.
-    bool openAfterEsc = false;
+    // Esc itself, not the close box after it, ends this showing.
+    bool openAfterEsc = true;
     ShowAndClose(d, [&] {
         d.Latitude->setFocus();
         QTest::keyClick(d.Latitude, Qt::Key_Escape);
         openAfterEsc = d.isVisible();
-        d.close();
+        if (openAfterEsc)
+            d.close();
     });
-    EXPECT_TRUE(openAfterEsc);
+    EXPECT_FALSE(openAfterEsc);
 }
 
 TEST(OptionDialogs, SourceChoiceEnablesTheReceiverRowAndKeepsItsText) {

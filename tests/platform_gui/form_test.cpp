@@ -1,7 +1,9 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/Form.h"
 
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -33,6 +35,48 @@ TEST(Form, ShowModalLoopReturnsTheModalResultOrCancelOnClose)
 
     QTimer::singleShot(0, &form, [&] { form.close(); });
     EXPECT_EQ(form.ExecModal(), qv::mrCancel);
+}
+
+TEST(Form, EscInADialogDoesWhatItsCloseBoxDoesAndNothingInOtherWindows)
+{
+    const struct {
+        const char *what;
+        qv::Form::Border border;
+        bool canClose;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    } cases[] = {
+        {"dialog", qv::Form::Border::Dialog, true, Qt::NoModifier, true},
+        {"dialog, Esc of the keypad", qv::Form::Border::Dialog, true, Qt::KeypadModifier, true},
+        {"dialog whose close query refuses", qv::Form::Border::Dialog, false, Qt::NoModifier, false},
+        {"dialog, Shift+Esc", qv::Form::Border::Dialog, true, Qt::ShiftModifier, false},
+        {"fixed window", qv::Form::Border::Single, true, Qt::NoModifier, false},
+        {"sizeable window", qv::Form::Border::Sizeable, true, Qt::NoModifier, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Plain form(nullptr);
+        form.SetBorder(c.border);
+        // The key goes first to the control with the focus, which has no use for it.
+        auto *edit = new QLineEdit(form.Client());
+        int queries = 0;
+        form.OnCloseQuery = [&](QObject *, bool &canClose) {
+            ++queries;
+            canClose = c.canClose;
+        };
+        bool openAfterEsc = true;
+        QTimer::singleShot(0, &form, [&] {
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Escape, c.modifiers);
+            openAfterEsc = form.isVisible();
+            if (openAfterEsc)
+                form.SetModalResult(qv::mrOk);
+        });
+        const int result = form.ExecModal();
+        EXPECT_EQ(openAfterEsc, !c.closes);
+        EXPECT_EQ(result, c.closes ? qv::mrCancel : qv::mrOk);
+        EXPECT_EQ(queries, c.closes || !c.canClose ? 1 : 0);
+    }
 }
 
 TEST(Form, CloseQueryCanKeepTheFormOpen)

@@ -41,7 +41,7 @@ public:
     int MessageBox(const QString &text, const QString &, qv::MessageButtons) override { Fail(text); }
     void ShowError(const QString &message) override { Fail(message); }
     int ShowModal(qv::Form &) override { Fail(QStringLiteral("a dialog would wait for a person")); }
-    void ShellOpen(const QString &) override {}
+    void ShellOpen(const QString &, const std::function<void()> &) override {}
 };
 
 void Run(const QString &program, const QStringList &arguments)

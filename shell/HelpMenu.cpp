@@ -1,12 +1,14 @@
 // The Help menu: the installation's documents, the maker's web pages, the message server's
 // FTP folder and a mail to the maker, each handed to the desktop's "open" action, and the
-// About box. Nothing here checks whether a target can be opened.
+// About box. Nothing here checks beforehand whether a target can be opened; when the
+// desktop cannot open one, a box names it and what to install.
 #include "platform/gui/UserInterface.h"
 #include "shell/AboutBox.h"
 #include "shell/QVMainForm.h"
 #include "shell/Settings.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -23,9 +25,42 @@ QString ContactAddress()
     return InstallationSetting(QStringLiteral("ContactAddress"), kDefaultContactAddress, IsMailAddress);
 }
 
-void OpenDocument(const QString &name) { qv::UI().ShellOpen(QDir::currentPath() + u'/' + name); }
+// The programs the desktop needs for each kind of target, as the manual's chapter 2 lists
+// their Debian packages.
+QString InstallAdvice(const QString &needs, const QString &packages)
+{
+    return needs + QStringLiteral(" On Debian 12, for example:\n\n    sudo apt-get install ") + packages;
+}
 
-void OpenMakerPage(const QString &path) { qv::UI().ShellOpen(QStringLiteral("http://") + MakerWebHost() + path); }
+// Hands target to the desktop; when it cannot be opened, says so, naming it as shown.
+void Open(const QString &target, const QString &shown, const std::function<QString()> &advice)
+{
+    qv::UI().ShellOpen(target, [shown, advice] {
+        qv::UI().MessageBox(shown + QStringLiteral(" could not be opened.\n\n") + advice(),
+                            qv::ApplicationTitle(), qv::MessageButtons::Ok);
+    });
+}
+
+void OpenDocument(const QString &name)
+{
+    const QString folder = QDir::currentPath();
+    Open(folder + u'/' + name, u'"' + name + u'"', [folder, name] {
+        if (!QFileInfo::exists(folder + u'/' + name))
+            return QStringLiteral("The working folder %1 has no such file.").arg(folder);
+        return InstallAdvice(QStringLiteral("Opening PDF documents needs a desktop with a PDF viewer."),
+                             QStringLiteral("task-xfce-desktop evince"));
+    });
+}
+
+void OpenWebPage(const QString &address)
+{
+    Open(address, address, [] {
+        return InstallAdvice(QStringLiteral("Opening web pages needs a desktop with a web browser."),
+                             QStringLiteral("task-xfce-desktop firefox-esr"));
+    });
+}
+
+void OpenMakerPage(const QString &path) { OpenWebPage(QStringLiteral("http://") + MakerWebHost() + path); }
 
 } // namespace
 
@@ -59,13 +94,25 @@ void TMainFrm::HalcyraRealTimePerformanceMonitoring1Click(QObject *)
 
 void TMainFrm::GotoTarsel1Click(QObject *)
 {
-    qv::UI().ShellOpen(QStringLiteral("ftp://") + MessageServerAddress() + QStringLiteral("/pub/"));
+    const QString address = QStringLiteral("ftp://") + MessageServerAddress() + QStringLiteral("/pub/");
+    Open(address, address, [] {
+        return QStringLiteral("Opening ftp:// addresses needs a desktop with a program that opens them, "
+                              "such as an FTP client; current web browsers, Firefox ESR among them, no "
+                              "longer do.");
+    });
 }
 
 void TMainFrm::Disclaimer1Click(QObject *) { OpenDocument(QStringLiteral("Quorvel Disclaimer.pdf")); }
 
 void TMainFrm::QuorvelOnline1Click(QObject *) { OpenMakerPage(QStringLiteral("/navigation/quorvel")); }
 
-void TMainFrm::ContactQuorvelTeam1Click(QObject *) { qv::UI().ShellOpen(QStringLiteral("mailto:") + ContactAddress()); }
+void TMainFrm::ContactQuorvelTeam1Click(QObject *)
+{
+    const QString address = QStringLiteral("mailto:") + ContactAddress();
+    Open(address, address, [] {
+        return InstallAdvice(QStringLiteral("Writing mail needs a desktop with a mail program."),
+                             QStringLiteral("task-xfce-desktop thunderbird"));
+    });
+}
 
 void TMainFrm::MnuAboutClick(QObject *) { AboutBox->ShowModal(); }

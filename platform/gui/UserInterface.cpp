@@ -1,12 +1,16 @@
 #include "platform/gui/UserInterface.h"
 
 #include "platform/gui/Form.h"
+#include "platform/gui/Guard.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
@@ -57,11 +61,72 @@ namespace {
 
 QString g_title;
 
+// How long the opener's end still tells whether the target could be opened. An opener
+// that finds no program for the target ends within a moment; one that found a program may
+// run on as long as that program shows the target, and its end says nothing then.
+constexpr int kVerdictMs = 10000;
+constexpr int kPollMs = 50;
+
+// Waits for an opener in a thread of its own, for a child that is no longer watched.
+void ReapLater(pid_t pid)
+{
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+// Watches a running opener from the message loop, without blocking it: an end with a
+// failure within the verdict time runs onFailure; after that time the opener is left to
+// a reaper.
+class OpenerWatch : public QObject {
+public:
+    OpenerWatch(pid_t pid, std::function<void()> onFailure)
+        : QObject(QCoreApplication::instance()), pid_(pid), onFailure_(std::move(onFailure))
+    {
+        age_.start();
+        connect(&timer_, &QTimer::timeout, this, &OpenerWatch::Poll);
+        timer_.start(kPollMs);
+    }
+    ~OpenerWatch() override
+    {
+        if (pid_ > 0)
+            ReapLater(pid_);
+    }
+
+private:
+    void Poll()
+    {
+        int status = 0;
+        pid_t reaped;
+        while ((reaped = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+        }
+        if (reaped == 0 && age_.elapsed() < kVerdictMs)
+            return;
+        timer_.stop();
+        bool failed = false;
+        if (reaped == pid_) {
+            pid_ = -1;
+            failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+        } else if (reaped < 0) {
+            pid_ = -1; // reaped elsewhere: no verdict
+        }
+        deleteLater();
+        if (failed && onFailure_)
+            Guard(onFailure_);
+    }
+
+    pid_t pid_;
+    std::function<void()> onFailure_;
+    QElapsedTimer age_;
+    QTimer timer_;
+};
+
 // Hands target (a path or a URL) to xdg-open as its one argument: found in PATH, started
-// from an argument vector, never read by a shell. Returns at once; a thread of its own
-// reaps the opener. An opener that cannot start shows nothing, as the desktop's own
-// "open" shows nothing for a target it cannot open.
-void StartOpener(const QString &target)
+// from an argument vector, never read by a shell. Returns at once; the opener is watched
+// from the message loop (see OpenerWatch), or reaped by a thread without a message loop.
+void StartOpener(const QString &target, const std::function<void()> &onFailure)
 {
     QByteArray program("xdg-open");
     QByteArray argument = QFile::encodeName(target);
@@ -72,13 +137,15 @@ void StartOpener(const QString &target)
     pid_t pid = -1;
     const int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
+    if (rc != 0) {
+        if (onFailure)
+            Guard(onFailure);
         return;
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    }
+    if (QCoreApplication::instance())
+        new OpenerWatch(pid, onFailure);
+    else
+        ReapLater(pid);
 }
 
 class QtUserInterface final : public UserInterface {
@@ -117,7 +184,10 @@ public:
 
     int ShowModal(Form &form) override { return form.ExecModal(); }
 
-    void ShellOpen(const QString &target) override { StartOpener(target); }
+    void ShellOpen(const QString &target, const std::function<void()> &onFailure) override
+    {
+        StartOpener(target, onFailure);
+    }
 };
 
 QtUserInterface g_qtInterface;

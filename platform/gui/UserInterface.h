@@ -4,6 +4,7 @@
 // action. Tests put a recording stand-in in its place with ScopedUserInterface.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -37,7 +38,10 @@ public:
     // Shows the form modally and returns its modal result.
     virtual int ShowModal(Form &form) = 0;
     // Hands a file path or a URL to the desktop's "open" action and returns at once.
-    virtual void ShellOpen(const QString &target) = 0;
+    // onFailure runs when the action cannot start (before this returns) or when it ends
+    // with a failure soon after (later, from the message loop); an action that runs on,
+    // showing the target, gives no verdict.
+    virtual void ShellOpen(const QString &target, const std::function<void()> &onFailure = {}) = 0;
     // A save dialog (filter as "JPEG files (*.jpg *.jpeg)"): the chosen path, with the
     // default extension added to a name typed without one, or "" when cancelled. It asks
     // before overwriting and leaves the current directory as it was.

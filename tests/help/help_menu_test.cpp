@@ -1,5 +1,6 @@
 // The Help menu: the target each item hands to the desktop's "open" action, where the
-// documents are looked for, how far the settings may shape a target, and the real opener.
+// documents are looked for, how far the settings may shape a target, the box that names a
+// target the desktop cannot open, and the real opener.
 #include "tests/help/HelpFixture.h"
 
 #include <QCoreApplication>
@@ -139,6 +140,60 @@ TEST_F(HelpMenuTest, ServerAddressSettingChangesTheFtpLinkAndTheDownloadConfigur
     }
 }
 
+TEST_F(HelpMenuTest, ATargetTheDesktopCannotOpenIsNamedInABoxWithWhatToInstall)
+{
+    ui.openFails = true;
+    const struct {
+        QAction *TMainFrm::*item;
+        const char *document; // made in the folder first, or none
+        QString opening; // the box's first line
+        QString advice;  // in the box after it
+    } cases[] = {
+        {&TMainFrm::UserManual1, "Quorvel User Manual.pdf",
+         "\"Quorvel User Manual.pdf\" could not be opened.",
+         "PDF viewer. On Debian 12, for example:\n\n    sudo apt-get install task-xfce-desktop evince"},
+        {&TMainFrm::UserManual1, nullptr, "\"Quorvel User Manual.pdf\" could not be opened.",
+         "The working folder %DIR% has no such file."},
+        {&TMainFrm::QuorvelBrochure1, "Quorvel Brochure.pdf", "\"Quorvel Brochure.pdf\" could not be opened.",
+         "evince"},
+        {&TMainFrm::Disclaimer1, nullptr, "\"Quorvel Disclaimer.pdf\" could not be opened.",
+         "has no such file"},
+        {&TMainFrm::HalcyraforProfessionals1, nullptr,
+         "http://www.example.com/navigation/halcyra-pro could not be opened.",
+         "web browser. On Debian 12, for example:\n\n    sudo apt-get install task-xfce-desktop firefox-esr"},
+        {&TMainFrm::HalcyraRealTimePerformanceMonitoring1, nullptr,
+         "http://www.example.com/navigation/halcyra-perfo could not be opened.", "firefox-esr"},
+        {&TMainFrm::QuorvelOnline1, nullptr, "http://www.example.com/navigation/quorvel could not be opened.",
+         "firefox-esr"},
+        {&TMainFrm::GotoTarsel1, nullptr, "ftp://192.0.2.10/pub/ could not be opened.", "FTP client"},
+        {&TMainFrm::ContactQuorvelTeam1, nullptr, "mailto:quorvel@example.com could not be opened.",
+         "mail program. On Debian 12, for example:\n\n"
+         "    sudo apt-get install task-xfce-desktop thunderbird"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString dir = EnterFolder(QString("case %1").arg(n++));
+        QAction *item = (*form).*c.item;
+        SCOPED_TRACE(item->objectName().toStdString() + (c.document ? ", document there" : ""));
+        if (c.document) {
+            QFile document(dir + "/" + c.document);
+            ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+        }
+        ui.messages.clear();
+        Click(item);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const QStringList lines = ui.messages[0].text.split('\n');
+        EXPECT_EQ(lines[0], c.opening);
+        EXPECT_TRUE(ui.messages[0].text.contains(QString(c.advice).replace("%DIR%", dir)))
+            << ui.messages[0].text.toStdString();
+        EXPECT_EQ(ui.messages[0].caption, qv::ApplicationTitle());
+        EXPECT_EQ(ui.messages[0].buttons, qv::MessageButtons::Ok);
+    }
+    ui.messages.clear();
+    Click(form->MnuAbout);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 namespace {
 
 // Records every "open" request and passes it on to the program's own opener, so that
@@ -146,10 +201,10 @@ namespace {
 struct ForwardingUserInterface : RecordingUserInterface {
     qv::UserInterface &real;
     explicit ForwardingUserInterface(qv::UserInterface &r) : real(r) {}
-    void ShellOpen(const QString &target) override
+    void ShellOpen(const QString &target, const std::function<void()> &onFailure) override
     {
-        RecordingUserInterface::ShellOpen(target);
-        real.ShellOpen(target);
+        RecordingUserInterface::ShellOpen(target, {});
+        real.ShellOpen(target, onFailure);
     }
 };
 
@@ -226,13 +281,72 @@ TEST_F(RealOpenerTest, OpenerGetsTheTargetAsItsOneArgumentUnreadByAShellAndTheCl
     EXPECT_TRUE(ui.errors.isEmpty());
 }
 
-TEST_F(RealOpenerTest, AMissingOpenerShowsNothing)
+TEST_F(RealOpenerTest, AMissingOpenerShowsTheBoxBeforeTheClickReturns)
 {
     qputenv("PATH", QFile::encodeName(workDir.filePath("bin")));
     ASSERT_TRUE(QDir::setCurrent(workDir.path()));
-    for (QAction *item : {form->UserManual1, form->QuorvelOnline1, form->GotoTarsel1, form->ContactQuorvelTeam1})
-        item->trigger();
+    const struct {
+        QAction *TMainFrm::*item;
+        const char *named;
+    } cases[] = {
+        {&TMainFrm::UserManual1, "\"Quorvel User Manual.pdf\""},
+        {&TMainFrm::QuorvelOnline1, "http://www.example.com/navigation/quorvel"},
+        {&TMainFrm::GotoTarsel1, "ftp://192.0.2.10/pub/"},
+        {&TMainFrm::ContactQuorvelTeam1, "mailto:quorvel@example.com"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.named);
+        ui.messages.clear();
+        ((*form).*c.item)->trigger();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.messages[0].text.startsWith(QString(c.named) + " could not be opened."))
+            << ui.messages[0].text.toStdString();
+    }
     EXPECT_EQ(ui.opened.size(), 4);
     EXPECT_TRUE(ui.errors.isEmpty());
+}
+
+TEST_F(RealOpenerTest, AnOpenerThatEndsWithAFailureBringsTheBoxWhenItEndsOneThatSucceedsNone)
+{
+    // Web pages open; mail fails a moment later, as xdg-open does without a mail program.
+    QFile f(workDir.filePath("bin/xdg-open"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\ncase \"$1\" in\n"
+            "mailto:*) sleep 0.3; echo \"xdg-open: no method available for opening '$1'\" >&2; status=3 ;;\n"
+            "*) status=0 ;;\nesac\n"
+            "echo \"$1\" >> \"$(dirname \"$0\")/ended\"\nexit $status\n");
+    f.close();
+    ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("PATH", QFile::encodeName(workDir.filePath("bin")) + ":" + path.saved);
+    ASSERT_TRUE(QDir::setCurrent(workDir.path()));
+
+    const auto ended = [this] {
+        QFile log(workDir.filePath("bin/ended"));
+        if (!log.open(QIODevice::ReadOnly))
+            return QStringList();
+        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    };
+    // Serves the message loop, as the window does, until done or a fault has taken too long.
+    const auto serveUntil = [](const std::function<bool()> &done) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return done();
+    };
+
+    form->QuorvelOnline1->trigger();
+    ASSERT_TRUE(serveUntil([&] { return ended().size() == 1; }));
+    form->ContactQuorvelTeam1->trigger();
+    // The click returned while the opener still ran.
+    EXPECT_EQ(ended().size(), 1);
     EXPECT_TRUE(ui.messages.empty());
+    ASSERT_TRUE(serveUntil([&] { return !ui.messages.empty(); }));
+    EXPECT_EQ(ended().size(), 2);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.startsWith("mailto:quorvel@example.com could not be opened."))
+        << ui.messages[0].text.toStdString();
+    EXPECT_TRUE(ui.errors.isEmpty());
 }

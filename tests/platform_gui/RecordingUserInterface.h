@@ -1,6 +1,7 @@
 #pragma once
 // Stands in for the person at the screen: records every message box, error box, modal
-// form and "open" request, and answers with preset results.
+// form and "open" request, and answers with preset results; an "open" fails when
+// openFails is set.
 #include "platform/gui/Form.h"
 #include "platform/gui/UserInterface.h"
 
@@ -18,6 +19,7 @@ struct RecordingUserInterface : qv::UserInterface {
     std::vector<qv::Form *> modalForms;
     int messageAnswer = qv::mrOk;
     int modalAnswer = qv::mrOk;
+    bool openFails = false;
 
     int MessageBox(const QString &text, const QString &caption, qv::MessageButtons buttons) override
     {
@@ -30,5 +32,10 @@ struct RecordingUserInterface : qv::UserInterface {
         modalForms.push_back(&form);
         return modalAnswer;
     }
-    void ShellOpen(const QString &target) override { opened.append(target); }
+    void ShellOpen(const QString &target, const std::function<void()> &onFailure) override
+    {
+        opened.append(target);
+        if (openFails && onFailure)
+            onFailure();
+    }
 };

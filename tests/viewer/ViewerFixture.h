@@ -31,7 +31,7 @@ public:
     }
     void ShowError(const QString &message) override { errors << message; }
     int ShowModal(qv::Form &) override { return qv::mrOk; }
-    void ShellOpen(const QString &target) override { opened << target; }
+    void ShellOpen(const QString &target, const std::function<void()> &) override { opened << target; }
     QString PromptSaveFileName(const QString &filter, const QString &defaultExtension) override
     {
         saveDialogs << filter + u'|' + defaultExtension;

@@ -212,7 +212,8 @@ void SavePictures(const QString &programs, const QString &out)
     Save(QImage(FirstGraph(QStringLiteral("QV_UDRE_PRN*_1.bmp"))), out + QStringLiteral("/graph-udre.png"));
 
     // The viewer after the UDRE run, on another graph than graph-udre.png: the UDREI
-    // distribution of the first satellite, chosen from its submenu and fitted to the window.
+    // distribution of the first satellite, chosen from its submenu. Fit to Window stays
+    // unticked, as every run leaves it, so the graph keeps its own size under scroll bars.
     TFrmViewer &viewer = *FrmViewer;
     qv::MenuItem *leaf = nullptr;
     for (int prn : ViewerPrnList()) {
@@ -224,7 +225,6 @@ void SavePictures(const QString &programs, const QString &out)
     if (!leaf)
         Fail(QStringLiteral("the UDRE run listed no satellite"));
     leaf->Click();
-    viewer.FittoWindowUDRE->Click();
     QApplication::processEvents();
     Save(ViewerPicture(viewer, viewer.MnuViews_UDRE, viewer.UDREDistribution1, leaf), out + QStringLiteral("/viewer.png"));
     Save(main.grab().toImage(), out + QStringLiteral("/main-window.png"));

@@ -223,11 +223,9 @@ void ExecuteRun(const RunRow &row, RunServices &s)
     if (row.download)
         s.RunDownload();
     if (s.DownloadFailed()) {
-        // With the error flag up (a tool that could not start, no list to judge, an error
-        // in the tool's output) the run ends as a module's error ends it; a list that
-        // reports its error alone has said all in its echoed line.
-        if (s.ErrorFound())
-            NotCompleted(s);
+        // Whatever the reason (a list that reports an error, no list to judge, a tool that
+        // could not start), the run ends as a module's error ends it.
+        NotCompleted(s);
         return;
     }
     if (row.errorTestAfterDownload && s.ErrorFound()) {

@@ -27,7 +27,7 @@
 //      guarded or not; converting runs pump once at the end of a guarded block. Then
 //      afterDelete.
 //   6  WriteDownloadConfig, RunDownload (when download).
-//   7  DownloadFailed ends the run, with the ERROR FOUND line when ErrorFound is then true.
+//   7  DownloadFailed ends the run with the ERROR FOUND line.
 //      errorTestAfterDownload: ErrorFound also ends a download that passed.
 //      processList at AfterDownload: the file goes to the current folder of the moment.
 //   8  processingLine, "".
@@ -85,8 +85,8 @@ public:
     virtual void WriteDownloadConfig() = 0;
     // Runs the download tool with the period argument of the selection.
     virtual void RunDownload() = 0;
-    // True when the run must stop at the download. Says why in Status; a missing or empty
-    // list also raises the error flag.
+    // True when the run must stop at the download. Says why in Status, ending with an empty
+    // line; a missing or empty list also raises the error flag.
     virtual bool DownloadFailed() = 0;
     virtual void AddStatus(const QString &line) = 0;
     // Runs a program of the working folder with its arguments.

@@ -145,8 +145,9 @@ public:
     // with the period argument.
     void RunDownload();
     // True when the run must stop: "ERROR:" in the first line of downloaded.lst (which is
-    // then added to Status), or no list, or an empty one (which is said in Status, unless
-    // the download has already reported an error, and raises the run's error flag).
+    // then added to Status, followed by an empty line), or no list, or an empty one (which
+    // is said in Status, unless the download has already reported an error, and raises the
+    // run's error flag).
     bool DownloadFailed();
     // ---- end of child runner and download step ----
 

@@ -82,7 +82,7 @@ TEST_F(AnalysisRunEndToEnd, FailuresStopTheRunWithTheirOwnLines)
     };
     const Case cases[] = {
         {"download list reports an error", "echo fetching\nprintf 'ERROR: no messages in the period\\r\\n' > downloaded.lst\n",
-         "echo QV_MONITOR: ran\n", {"fetching", "", "", "ERROR: no messages in the period"}},
+         "echo QV_MONITOR: ran\n", {"fetching", "", "", "ERROR: no messages in the period", "", kNotCompleted}},
         {"download writes no list", "echo fetching\n", "echo QV_MONITOR: ran\n", noList},
         {"download list empty", "echo fetching\n: > downloaded.lst\n", "echo QV_MONITOR: ran\n", noList},
         {"module reports an error", goodList, "echo 'ERROR: File not found, processing aborted'\n",
@@ -101,6 +101,39 @@ TEST_F(AnalysisRunEndToEnd, FailuresStopTheRunWithTheirOwnLines)
         ASSERT_GE(lines.size(), c.tail.size()) << lines.join('\n').toStdString();
         EXPECT_EQ(lines.mid(lines.size() - c.tail.size()), c.tail) << lines.join('\n').toStdString();
         EXPECT_FALSE(FrmViewer->isVisible());
+    }
+}
+
+TEST_F(AnalysisRunEndToEnd, RefusedDownloadGivesItsReasonOnceAndEndsNotCompleted)
+{
+    struct Case {
+        const char *name;
+        void (*select)();
+        const char *reason; // the start of the one line that says why
+    };
+    const Case cases[] = {
+        {"no hours", [] { MainFrm->Nh->SetText("0"); }, "ERROR: bad period argument \"LAST 0\""},
+        {"a period that ends before it starts",
+         [] {
+             MainFrm->Period->SetChecked(true);
+             for (auto [box, text] : {std::pair{MainFrm->D0, "100"}, {MainFrm->Y0, "2024"}, {MainFrm->HH0, "06"},
+                                      {MainFrm->D1, "100"}, {MainFrm->Y1, "2024"}, {MainFrm->HH1, "05"}})
+                 box->SetText(text);
+         },
+         "ERROR: bad period argument \"PERIOD 2024 100 06 2024 100 05\": the period ends before it starts"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.select();
+        MainFrm->Status->Lines().Clear();
+        MainFrm->BtnMonitor->click();
+        const QStringList lines = Status();
+        ASSERT_GE(lines.size(), 3) << StatusText().toStdString();
+        EXPECT_TRUE(lines.last(3).first().startsWith(c.reason)) << StatusText().toStdString();
+        EXPECT_EQ(lines.last(2), (QStringList{"", kNotCompleted})) << StatusText().toStdString();
+        EXPECT_EQ(lines.filter("bad period argument").size(), 1) << StatusText().toStdString();
+        EXPECT_FALSE(lines.contains("Processing the Messages...."));
+        EXPECT_TRUE(ui_.messages.empty());
     }
 }
 

@@ -188,7 +188,8 @@ TEST(RunEngine, EachFailureStopsTheRunWhereItShould)
     };
     const Case cases[] = {
         {"invalid period", [](Recorder &r) { r.periodValid = false; }, "ValidatePeriod", {}},
-        {"download list reports its error", [](Recorder &r) { r.downloadFailed = true; }, "ErrorFound", {}},
+        {"download list reports its error", [](Recorder &r) { r.downloadFailed = true; },
+         "Status -------ERROR FOUND: ANALYSIS NOT COMPLETED ------", {"-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}},
         // A tool that could not start, or no list to judge.
         {"download failed with the error flag up",
          [](Recorder &r) {
@@ -707,7 +708,7 @@ TEST_F(RunRows, FastCorrectionListFailureStopsOnlyTheDegradationFactorRun)
         r.downloadFailed = true;
         ExecuteRun(Row("BtnFCDFClick"), r);
         EXPECT_TRUE(r.calls.filter("WriteProcessList").isEmpty());
-        EXPECT_TRUE(r.status.isEmpty());
+        EXPECT_EQ(r.status, QStringList{"-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"});
     }
 }
 

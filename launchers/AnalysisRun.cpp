@@ -192,6 +192,22 @@ void ExecuteRun(const RunRow &row, RunServices &s)
 {
     RunContext c{s, row, {}, nullptr};
 
+    // Every end of a run before its results (a stop, a cancel, a failure that throws) gives
+    // the viewer back the menus and sliders that step 1 hid: the graph on show stays usable.
+    struct ViewerBack {
+        RunServices &s;
+        bool resultsReached = false;
+        ~ViewerBack()
+        {
+            if (resultsReached)
+                return;
+            try {
+                s.RestoreViewerMenus();
+            } catch (...) {
+            }
+        }
+    } viewerBack{s};
+
     // Step 1: reset the viewer's menus, clear the error flag, check the period.
     s.HideViewerMenus();
     s.SetErrorFlag(false);
@@ -256,6 +272,7 @@ void ExecuteRun(const RunRow &row, RunServices &s)
         s.ConvertImages();
     if (row.crop)
         s.CropGraph(*row.crop);
+    viewerBack.resultsReached = true;
     s.MakeMenuInvisible();
 
     // Steps 12 and 13: the run's View menu and graph box, its own items reset, then the

@@ -44,6 +44,8 @@
 //  16  converting runs: DeleteConvertedImages(pngPatterns, sparedPatterns), guarded (a PNG
 //      goes only when its BMP copy exists); deleteFilesAtEnd by name, guarded.
 //  17  "", "-------ANALYSIS COMPLETED ------", "". dialog.deleteAtEnd deletes the dialog.
+// A run that ends before MakeMenuInvisible, by any stop or failure, ends with
+// RestoreViewerMenus.
 #include <QMargins>
 #include <QSize>
 #include <QString>
@@ -73,6 +75,8 @@ class RunServices {
 public:
     virtual ~RunServices() = default;
     virtual void HideViewerMenus() = 0;
+    // Gives the viewer back what HideViewerMenus hid, each as it was before.
+    virtual void RestoreViewerMenus() = 0;
     virtual void SetErrorFlag(bool value) = 0;
     virtual bool ValidatePeriod() = 0;
     // Deletes the entries of img matching the pattern, except those matching one of spared.

@@ -192,6 +192,22 @@ void ExecuteRun(const RunRow &row, RunServices &s)
 {
     RunContext c{s, row, {}, nullptr};
 
+    // Every end of a run before its results (a stop, a cancel, a failure that throws) gives
+    // the viewer back the menus and sliders that step 1 hid: the graph on show stays usable.
+    struct ViewerBack {
+        RunServices &s;
+        bool resultsReached = false;
+        ~ViewerBack()
+        {
+            if (resultsReached)
+                return;
+            try {
+                s.RestoreViewerMenus();
+            } catch (...) {
+            }
+        }
+    } viewerBack{s};
+
     // Step 1: reset the viewer's menus, clear the error flag, check the period.
     s.HideViewerMenus();
     s.SetErrorFlag(false);
@@ -223,11 +239,9 @@ void ExecuteRun(const RunRow &row, RunServices &s)
     if (row.download)
         s.RunDownload();
     if (s.DownloadFailed()) {
-        // With the error flag up (a tool that could not start, no list to judge, an error
-        // in the tool's output) the run ends as a module's error ends it; a list that
-        // reports its error alone has said all in its echoed line.
-        if (s.ErrorFound())
-            NotCompleted(s);
+        // Whatever the reason (a list that reports an error, no list to judge, a tool that
+        // could not start), the run ends as a module's error ends it.
+        NotCompleted(s);
         return;
     }
     if (row.errorTestAfterDownload && s.ErrorFound()) {
@@ -258,6 +272,7 @@ void ExecuteRun(const RunRow &row, RunServices &s)
         s.ConvertImages();
     if (row.crop)
         s.CropGraph(*row.crop);
+    viewerBack.resultsReached = true;
     s.MakeMenuInvisible();
 
     // Steps 12 and 13: the run's View menu and graph box, its own items reset, then the

@@ -27,7 +27,7 @@
 //      guarded or not; converting runs pump once at the end of a guarded block. Then
 //      afterDelete.
 //   6  WriteDownloadConfig, RunDownload (when download).
-//   7  DownloadFailed ends the run, with the ERROR FOUND line when ErrorFound is then true.
+//   7  DownloadFailed ends the run with the ERROR FOUND line.
 //      errorTestAfterDownload: ErrorFound also ends a download that passed.
 //      processList at AfterDownload: the file goes to the current folder of the moment.
 //   8  processingLine, "".
@@ -44,6 +44,8 @@
 //  16  converting runs: DeleteConvertedImages(pngPatterns, sparedPatterns), guarded (a PNG
 //      goes only when its BMP copy exists); deleteFilesAtEnd by name, guarded.
 //  17  "", "-------ANALYSIS COMPLETED ------", "". dialog.deleteAtEnd deletes the dialog.
+// A run that ends before MakeMenuInvisible, by any stop or failure, ends with
+// RestoreViewerMenus.
 #include <QMargins>
 #include <QSize>
 #include <QString>
@@ -73,6 +75,8 @@ class RunServices {
 public:
     virtual ~RunServices() = default;
     virtual void HideViewerMenus() = 0;
+    // Gives the viewer back what HideViewerMenus hid, each as it was before.
+    virtual void RestoreViewerMenus() = 0;
     virtual void SetErrorFlag(bool value) = 0;
     virtual bool ValidatePeriod() = 0;
     // Deletes the entries of img matching the pattern, except those matching one of spared.
@@ -85,8 +89,8 @@ public:
     virtual void WriteDownloadConfig() = 0;
     // Runs the download tool with the period argument of the selection.
     virtual void RunDownload() = 0;
-    // True when the run must stop at the download. Says why in Status; a missing or empty
-    // list also raises the error flag.
+    // True when the run must stop at the download. Says why in Status, ending with an empty
+    // line; a missing or empty list also raises the error flag.
     virtual bool DownloadFailed() = 0;
     virtual void AddStatus(const QString &line) = 0;
     // Runs a program of the working folder with its arguments.

@@ -35,6 +35,7 @@ public:
     explicit MainWindowServices(TMainFrm &main) : m_(main) {}
 
     void HideViewerMenus() override { m_.HideViewerMenus(); }
+    void RestoreViewerMenus() override { m_.RestoreViewerMenus(); }
     void SetErrorFlag(bool value) override { m_.SetErrorFlag(value); }
     bool ValidatePeriod() override { return m_.ValidatePeriod(); }
     void DeleteImages(const QString &pattern, const QStringList &spared) override { m_.DeleteImages(pattern, spared); }

@@ -64,7 +64,10 @@ bool TMainFrm::DownloadFailed()
         return NoDownloadList();
     }
     if (first.contains(kErrorMarker)) {
+        // The list's line is the reason shown, whatever the tool printed, and ends the step
+        // as every failure's reason does: with an empty line.
         Status->Lines().Add(first);
+        Status->Lines().Add(QString());
         return true;
     }
     return false;

@@ -380,6 +380,10 @@ void TMainFrm::LoadSettings()
             return settings[i];
         };
         const int mode = qv::StrToInt(line(0));
+        // A mode that names none of the three buttons is a damaged file: nothing of it is
+        // taken, so the window opens as it does without one.
+        if (mode < 1 || mode > 3)
+            throw std::runtime_error("the settings file names no period mode");
         Last->SetChecked(mode == 1);
         LastDay->SetChecked(mode == 2);
         Period->SetChecked(mode == 3);

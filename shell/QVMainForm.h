@@ -9,8 +9,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <array>
+#include <utility>
+#include <vector>
 
 class TThreadConsole;
+namespace qv {
+class MenuItem;
+}
 
 class TMainFrm : public qv::Form {
     Q_OBJECT
@@ -145,14 +150,20 @@ public:
     // with the period argument.
     void RunDownload();
     // True when the run must stop: "ERROR:" in the first line of downloaded.lst (which is
-    // then added to Status), or no list, or an empty one (which is said in Status, unless
-    // the download has already reported an error, and raises the run's error flag).
+    // then added to Status, followed by an empty line), or no list, or an empty one (which
+    // is said in Status, unless the download has already reported an error, and raises the
+    // run's error flag).
     bool DownloadFailed();
     // ---- end of child runner and download step ----
 
     // ---- Result steps and viewer reset (viewer developer) ----
-    // A run's first step: hides the viewer's File menu, its first six View menus and sliders.
+    // A run's first step: hides the viewer's File menu, its first six View menus and sliders,
+    // remembering whether each was shown.
     void HideViewerMenus();
+    // The end of a run that stops before its results: the viewer gets back what the run's
+    // HideViewerMenus hid, each as it was; picture, caption and the rest stay as they are.
+    // Does nothing once MakeMenuInvisible has run.
+    void RestoreViewerMenus();
     // Resets the viewer before a run shows its results: File menu shown, all View menus
     // hidden and unfitted, scrolled to the origin, 800 x 600 in the normal state.
     void MakeMenuInvisible();
@@ -242,6 +253,9 @@ private:
     QString SettingsPath() const;
 
     QString startFolder_;
+    // What the last HideViewerMenus hid, each with whether it was shown before.
+    std::vector<std::pair<qv::MenuItem *, bool>> hiddenViewerMenus_;
+    std::vector<std::pair<QWidget *, bool>> hiddenViewerControls_;
 };
 
 extern TMainFrm *MainFrm;

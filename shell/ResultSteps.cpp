@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <array>
 
 QString NoticeText()
 {
@@ -20,10 +21,15 @@ QString NoticeText()
 
 namespace {
 
+// The tool bar of the IGP series and its three sliders.
+std::array<QWidget *, 4> SliderControls(TFrmViewer *viewer)
+{
+    return {viewer->ToolBar1, viewer->TrackBar1, viewer->TrackBar2, viewer->TrackBar3};
+}
+
 void HideSliders(TFrmViewer *viewer)
 {
-    for (QWidget *control : {viewer->ToolBar1, static_cast<QWidget *>(viewer->TrackBar1),
-                             static_cast<QWidget *>(viewer->TrackBar2), static_cast<QWidget *>(viewer->TrackBar3)})
+    for (QWidget *control : SliderControls(viewer))
         control->hide();
 }
 
@@ -32,16 +38,35 @@ void HideSliders(TFrmViewer *viewer)
 void TMainFrm::HideViewerMenus()
 {
     TFrmViewer *v = FrmViewer;
-    v->File1->SetVisible(false);
-    for (qv::MenuItem *menu : {v->MnuViews_Dist, v->MnuViews_UDRE, v->MnuViews_Gap, v->MnuViews_Refresh,
-                               v->MnuViews_Monitor, v->MnuViews_IGP})
+    // Each is remembered as it was, for a run that stops before its results.
+    hiddenViewerMenus_.clear();
+    hiddenViewerControls_.clear();
+    for (qv::MenuItem *menu : {v->File1, v->MnuViews_Dist, v->MnuViews_UDRE, v->MnuViews_Gap,
+                               v->MnuViews_Refresh, v->MnuViews_Monitor, v->MnuViews_IGP}) {
+        hiddenViewerMenus_.emplace_back(menu, menu->Visible());
         menu->SetVisible(false);
+    }
+    for (QWidget *control : SliderControls(v))
+        hiddenViewerControls_.emplace_back(control, !control->isHidden());
     HideSliders(v);
+}
+
+void TMainFrm::RestoreViewerMenus()
+{
+    for (const auto &[menu, visible] : hiddenViewerMenus_)
+        menu->SetVisible(visible);
+    for (const auto &[control, visible] : hiddenViewerControls_)
+        control->setVisible(visible);
+    hiddenViewerMenus_.clear();
+    hiddenViewerControls_.clear();
 }
 
 void TMainFrm::MakeMenuInvisible()
 {
     TFrmViewer *v = FrmViewer;
+    // The run has reached its results: what it hid is not given back.
+    hiddenViewerMenus_.clear();
+    hiddenViewerControls_.clear();
     v->File1->SetVisible(true);
     for (const TFrmViewer::ViewMenu &view : v->ViewMenus())
         view.menu->SetVisible(false);

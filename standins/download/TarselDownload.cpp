@@ -163,11 +163,14 @@ int Run(const QStringList &arguments, const QDateTime &nowUtc, std::FILE *out)
         Print(out, QStringLiteral("%1 message files listed in %2").arg(list.Count()).arg(kListFile));
         return 0;
     } catch (const std::exception &e) {
+        // The reason goes into the list alone, whose first line the main program shows: on
+        // the console too it would be read twice. Only a list that cannot be written leaves
+        // the console as the one place to say it.
         const QString reason = QString::fromLocal8Bit(e.what());
-        Print(out, QStringLiteral("download failed: ") + reason);
         try {
             qv::StringList{QStringLiteral("ERROR: ") + reason}.SaveToFileAtomic(kListFile);
         } catch (const std::exception &f) {
+            Print(out, QStringLiteral("download failed: ") + reason);
             Print(out, QString::fromLocal8Bit(f.what()));
             return 2;
         }

@@ -4,7 +4,7 @@
 // of year and hour (PRN120/y2024/d123/h05.ems). It keeps the tool's contract: one period
 // argument, Tarsel_download.cfg read from the current directory, the message files and
 // downloaded.lst written there, and "ERROR:" with the reason as the list's first line on
-// any failure.
+// any failure (the reason is not repeated on the console).
 #include <QDateTime>
 #include <QString>
 #include <QStringList>

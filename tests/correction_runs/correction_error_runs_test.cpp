@@ -189,7 +189,7 @@ TEST_F(CorrectionErrorRuns, RunsEndEarlyOnTheirOwnLines) {
          &TMainFrm::BtnTCOR,
          "QV_TCOR",
          [] { StandIn("Tarsel_download", "printf 'ERROR: server unreachable\\r\\n' > downloaded.lst\n"); },
-         {"before", "", "ERROR: server unreachable"},
+         {"before", "", "ERROR: server unreachable", "", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"},
          false},
         {"module reports an error",
          &TMainFrm::BtnIONO,

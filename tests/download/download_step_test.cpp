@@ -118,8 +118,9 @@ TEST_F(DownloadStepTest, DownloadListJudgedByItsFirstLineOnly)
         {"zero bytes", QByteArray(), true, kNoList},
         {"file names", "PRN120_2024_123_05.ems\r\nPRN120_2024_123_06.ems\r\n", false, {}},
         {"file name, LF line ends", "PRN120_2024_123_05.ems\n", false, {}},
-        {"marker at the start", "ERROR: unknown GEO PRN\r\n", true, {"ERROR: unknown GEO PRN"}},
-        {"marker after other text", "Tarsel: ERROR: no messages\r\nx.ems\r\n", true, {"Tarsel: ERROR: no messages"}},
+        {"marker at the start", "ERROR: unknown GEO PRN\r\n", true, {"ERROR: unknown GEO PRN", ""}},
+        {"marker after other text", "Tarsel: ERROR: no messages\r\nx.ems\r\n", true,
+         {"Tarsel: ERROR: no messages", ""}},
         {"marker in lower case", "error: no messages\r\n", false, {}},
         {"marker only in a later line", "a.ems\r\nERROR: lost\r\n", false, {}},
         {"empty first line", "\r\nERROR: lost\r\n", false, {}},
@@ -132,8 +133,7 @@ TEST_F(DownloadStepTest, DownloadListJudgedByItsFirstLineOnly)
         const int before = form_->Status->Lines().Count();
         EXPECT_EQ(form_->DownloadFailed(), c.failed) << c.name;
         EXPECT_EQ(form_->Status->Lines().Strings().mid(before), c.added) << c.name;
-        // Only a list that is not there fails the run as an error; a list's own error line
-        // is its whole report.
+        // Only a list that is not there raises the run's error flag.
         EXPECT_EQ(form_->ErrorFound(), c.added == kNoList) << c.name;
     }
 }

@@ -197,7 +197,8 @@ TEST_F(TarselTest, FailuresWriteTheReasonAsTheListsFirstLine)
         EXPECT_TRUE(list.startsWith("ERROR: ")) << c.name << ": " << list.toStdString();
         EXPECT_TRUE(list.contains(c.reason)) << c.name << ": " << list.toStdString();
         EXPECT_EQ(list.count("\r\n"), 1) << c.name;
-        EXPECT_TRUE(output.contains("download failed")) << c.name << ": " << output.toStdString();
+        // Said in the list alone, which the main program shows.
+        EXPECT_FALSE(output.contains(c.reason)) << c.name << ": " << output.toStdString();
     }
     QFile::remove(WorkPath("Tarsel_download.cfg"));
     RunTool({"LASTDAY"});
@@ -226,5 +227,9 @@ TEST_F(TarselTest, DownloadStepRunsTheToolAndItsListDecidesTheRun)
     form_->WriteDownloadConfig();
     form_->RunDownload();
     EXPECT_TRUE(form_->DownloadFailed());
-    EXPECT_TRUE(Added().last().startsWith("ERROR: no messages of PRN131")) << Added().last().toStdString();
+    ASSERT_GE(Added().size(), 2);
+    EXPECT_TRUE(Added().last(2).first().startsWith("ERROR: no messages of PRN131"))
+        << Added().join('|').toStdString();
+    EXPECT_EQ(Added().last(), "");
+    EXPECT_EQ(Added().filter("no messages of PRN131").size(), 1) << Added().join('|').toStdString();
 }

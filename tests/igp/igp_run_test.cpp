@@ -371,4 +371,53 @@ TEST_F(IgpRunTest, FailuresStopTheRunWhereTheyShouldAndLeaveTheDialogToItsOwner)
     }
 }
 
+TEST_F(IgpRunTest, RunThatStopsBeforeItsResultsGivesBackTheToolBarAndSliderOfTheViewOnShow)
+{
+    const QByteArray goodList = "printf 'PRN120_2024_001_00.ems\\r\\n' > downloaded.lst\n";
+    const struct {
+        const char *name;
+        QByteArray download, moduleMore;
+        bool cancel;
+    } cases[] = {
+        {"download that writes nothing", "echo fetching\n", {}, false},
+        {"download tool that reports an error", "echo 'ERROR: server busy'\n" + goodList, {}, false},
+        {"module that reports an error", goodList, "echo 'ERROR: Processing aborted'\n", false},
+        {"Cancel in the selection dialog", goodList, {}, true},
+    };
+    TFrmViewer &v = *FrmViewer;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The map view on show, its slider over two frames.
+        StandIn("Tarsel_download", goodList);
+        ui_.inDialog = Choose(true, false, false);
+        ModuleWrites({"QV_MT_IGP_1.bmp", "QV_MT_IGP_2.bmp"});
+        MainFrm->BtnIGPs->click();
+        ASSERT_EQ(VisibleSlider(), 1);
+        ASSERT_FALSE(v.ToolBar1->isHidden());
+        const QImage graph = v.Img->Picture().Image();
+
+        StandIn("Tarsel_download", c.download);
+        ModuleWrites({}, c.moduleMore);
+        if (c.cancel)
+            ui_.inDialog = [](TFrmIGPSelect &d) {
+                d.Button2->click();
+                return d.ModalResult();
+            };
+        MainFrm->Status->Lines().Clear();
+        MainFrm->BtnIGPs->click();
+        EXPECT_EQ(Tail(c.cancel ? 3 : 1),
+                  c.cancel ? kCancelled : QStringList{"-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"})
+            << Status().join('\n').toStdString();
+
+        EXPECT_TRUE(v.isVisible());
+        EXPECT_TRUE(v.File1->Visible());
+        EXPECT_TRUE(v.MnuViews_IGP->Visible());
+        EXPECT_FALSE(v.ToolBar1->isHidden());
+        EXPECT_EQ(VisibleSlider(), 1);
+        EXPECT_EQ(v.TrackBar1->Max(), 2);
+        EXPECT_EQ(v.Caption(), "IGP Monitoring Status");
+        EXPECT_EQ(v.Img->Picture().Image(), graph);
+    }
+}
+
 } // namespace

@@ -187,7 +187,8 @@ TEST_F(FastCorrectionRun, FailedDownloadLeavesTheEarlierProcessList)
     earlier.close();
     MainFrm->BtnFCDF->click();
     EXPECT_EQ(FileBytes("process.lst"), "process-interval=earlier\r\n");
-    EXPECT_EQ(Status().last(), "ERROR: server unreachable");
+    EXPECT_EQ(Status().last(3), (QStringList{"ERROR: server unreachable", "",
+                                             "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}));
     EXPECT_FALSE(QFile::exists("module-ran"));
 }
 

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -82,7 +83,8 @@ TEST_F(AnalysisRunEndToEnd, FailuresStopTheRunWithTheirOwnLines)
     };
     const Case cases[] = {
         {"download list reports an error", "echo fetching\nprintf 'ERROR: no messages in the period\\r\\n' > downloaded.lst\n",
-         "echo QV_MONITOR: ran\n", {"fetching", "", "", "ERROR: no messages in the period"}},
+         "echo QV_MONITOR: ran\n",
+         {"fetching", "", "", "ERROR: no messages in the period", "", kNotCompleted}},
         {"download writes no list", "echo fetching\n", "echo QV_MONITOR: ran\n", noList},
         {"download list empty", "echo fetching\n: > downloaded.lst\n", "echo QV_MONITOR: ran\n", noList},
         {"module reports an error", goodList, "echo 'ERROR: File not found, processing aborted'\n",
@@ -101,6 +103,40 @@ TEST_F(AnalysisRunEndToEnd, FailuresStopTheRunWithTheirOwnLines)
         ASSERT_GE(lines.size(), c.tail.size()) << lines.join('\n').toStdString();
         EXPECT_EQ(lines.mid(lines.size() - c.tail.size()), c.tail) << lines.join('\n').toStdString();
         EXPECT_FALSE(FrmViewer->isVisible());
+    }
+}
+
+TEST_F(AnalysisRunEndToEnd, RefusedDownloadGivesItsReasonOnceAndEndsNotCompleted)
+{
+    struct Case {
+        const char *name;
+        void (*select)();
+        const char *reason; // the start of the one line that says why
+    };
+    const Case cases[] = {
+        {"no hours", [] { MainFrm->Nh->SetText("0"); }, "ERROR: bad period argument \"LAST 0\""},
+        {"a period that ends before it starts",
+         [] {
+             MainFrm->Period->SetChecked(true);
+             for (auto [box, text] : {std::pair{MainFrm->D0, "100"}, {MainFrm->Y0, "2024"},
+                                      {MainFrm->HH0, "06"}, {MainFrm->D1, "100"}, {MainFrm->Y1, "2024"},
+                                      {MainFrm->HH1, "05"}})
+                 box->SetText(text);
+         },
+         "ERROR: bad period argument \"PERIOD 2024 100 06 2024 100 05\": the period ends before it starts"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.select();
+        MainFrm->Status->Lines().Clear();
+        MainFrm->BtnMonitor->click();
+        const QStringList lines = Status();
+        ASSERT_GE(lines.size(), 3) << StatusText().toStdString();
+        EXPECT_TRUE(lines.last(3).first().startsWith(c.reason)) << StatusText().toStdString();
+        EXPECT_EQ(lines.last(2), (QStringList{"", kNotCompleted})) << StatusText().toStdString();
+        EXPECT_EQ(lines.filter("bad period argument").size(), 1) << StatusText().toStdString();
+        EXPECT_FALSE(lines.contains("Processing the Messages...."));
+        EXPECT_TRUE(ui_.messages.empty());
     }
 }
 
@@ -201,6 +237,81 @@ TEST_F(AnalysisRunEndToEnd, ViewerLeftOpenNeverShowsAnEarlierAnalysisGraphAsTheN
     }
 }
 
+TEST_F(AnalysisRunEndToEnd, RunThatStopsBeforeItsResultsLeavesTheViewerItsMenus)
+{
+    WriteModuleGraph({875, 647});
+    struct Case {
+        const char *name;
+        void (*arrange)(RecordingUserInterface &);
+        qv::SpeedButton *TMainFrm::*button;
+        std::optional<QString> lastLine; // the last line of Status; none: Status stays empty
+    };
+    const Case cases[] = {
+        {"download that writes nothing",
+         [](RecordingUserInterface &) { StandIn("Tarsel_download", "echo fetching\n"); },
+         &TMainFrm::BtnMonitor, kNotCompleted},
+        {"module that reports an error",
+         [](RecordingUserInterface &) { StandIn("QV_MONITOR", "echo 'ERROR: no messages of the GEO'\n"); },
+         &TMainFrm::BtnMonitor, kNotCompleted},
+        {"refused period", [](RecordingUserInterface &) { MainFrm->Nh->SetText("24"); }, &TMainFrm::BtnLTC,
+         std::nullopt},
+        {"Cancel in an option dialog", [](RecordingUserInterface &ui) { ui.modalAnswer = qv::mrCancel; },
+         &TMainFrm::BtnIONO, ""},
+        {"Cancel in the IGP selection dialog",
+         [](RecordingUserInterface &ui) { ui.modalAnswer = qv::mrCancel; }, &TMainFrm::BtnIGPs, ""},
+        {"no receiver file", [](RecordingUserInterface &ui) { ui.modalAnswer = qv::mrOk; }, &TMainFrm::BtnSI,
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A completed run left its graph on show, with its menus.
+        DownloadSucceeds();
+        StandIn("QV_UDRE", "cp module_graph.bmp img/QV_UDRE_PRN005_1.bmp\n"
+                           "cp module_graph.bmp img/QV_UDRE_PRN005_2.bmp\n");
+        StandIn("QV_MONITOR", "echo QV_MONITOR: ran\n");
+        MainFrm->Nh->SetText("1");
+        MainFrm->BtnUDRE->click();
+        ASSERT_TRUE(FrmViewer->isVisible());
+        ASSERT_TRUE(FrmViewer->File1->Visible());
+        const QImage graph = FrmViewer->Img->Picture().Image();
+        ASSERT_FALSE(graph.isNull());
+
+        c.arrange(ui_);
+        MainFrm->Status->Lines().Clear();
+        (MainFrm->*c.button)->click();
+        ui_.modalAnswer = qv::mrOk;
+        if (c.lastLine) {
+            ASSERT_FALSE(Status().isEmpty());
+            EXPECT_EQ(Status().last(), *c.lastLine) << StatusText().toStdString();
+        } else {
+            EXPECT_TRUE(Status().isEmpty()) << StatusText().toStdString();
+        }
+        EXPECT_FALSE(StatusText().contains("Plotting Graphs"));
+
+        // The viewer is as the completed run left it, and so is it when opened again.
+        for (int reopened = 0; reopened < 2; ++reopened) {
+            SCOPED_TRACE(reopened ? "opened again by Previous Graphic Output" : "right after the run");
+            EXPECT_TRUE(FrmViewer->isVisible());
+            EXPECT_TRUE(FrmViewer->File1->Visible());
+            EXPECT_TRUE(FrmViewer->File1->Action()->isVisible());
+            EXPECT_TRUE(FrmViewer->MnuViews_UDRE->Visible());
+            EXPECT_TRUE(FrmViewer->MnuViews_UDRE->Action()->isVisible());
+            EXPECT_EQ(VisibleLeaves(1), QStringList{"005"});
+            for (qv::MenuItem *other : {FrmViewer->MnuViews_Monitor, FrmViewer->MnuViews_LTC,
+                                        FrmViewer->MnuViews_IGP, FrmViewer->MnuViews_IONO,
+                                        FrmViewer->MnuViews_SI}) {
+                EXPECT_FALSE(other->Visible()) << other->Name().toStdString();
+            }
+            EXPECT_TRUE(FrmViewer->ToolBar1->isHidden());
+            EXPECT_EQ(FrmViewer->windowTitle(), "UDRE & FC Analysis");
+            EXPECT_EQ(FrmViewer->Img->Picture().Image(), graph);
+            FrmViewer->MnuClose->Click();
+            ASSERT_FALSE(FrmViewer->isVisible());
+            MainFrm->BtnViewer->click();
+        }
+    }
+}
+
 // Waits for the viewer to lay itself out, then tells whether its scroll bars reach every
 // pixel of the graph shown.
 void ExpectWholeGraphReachable(QSize graph)
@@ -293,7 +404,7 @@ TEST_F(AnalysisRunEndToEnd, InvalidPeriodShowsTheMessageAndWritesNothing)
     EXPECT_TRUE(Status().isEmpty());
     EXPECT_FALSE(QFile::exists("Tarsel_download.cfg"));
     EXPECT_FALSE(QFile::exists("download-ran"));
-    EXPECT_FALSE(FrmViewer->File1->Visible());
+    EXPECT_TRUE(FrmViewer->File1->Visible()); // given back as it was before the run
 }
 
 } // namespace

@@ -27,6 +27,8 @@ struct Recorder : RunServices {
     QString browseTo;          // where the dialog's file browser leaves the current folder
 
     void HideViewerMenus() override { calls << "HideViewerMenus"; }
+    int restores = 0; // RestoreViewerMenus, counted apart from the steps
+    void RestoreViewerMenus() override { ++restores; }
     void SetErrorFlag(bool v) override { calls << QString("SetErrorFlag %1").arg(v); }
     bool ValidatePeriod() override { calls << "ValidatePeriod"; return periodValid; }
     void DeleteImages(const QString &p, const QStringList &spared) override
@@ -188,7 +190,9 @@ TEST(RunEngine, EachFailureStopsTheRunWhereItShould)
     };
     const Case cases[] = {
         {"invalid period", [](Recorder &r) { r.periodValid = false; }, "ValidatePeriod", {}},
-        {"download list reports its error", [](Recorder &r) { r.downloadFailed = true; }, "ErrorFound", {}},
+        {"download list reports its error", [](Recorder &r) { r.downloadFailed = true; },
+         "Status -------ERROR FOUND: ANALYSIS NOT COMPLETED ------",
+         {"-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}},
         // A tool that could not start, or no list to judge.
         {"download failed with the error flag up",
          [](Recorder &r) {
@@ -517,6 +521,57 @@ TEST(RunEngine, ErrorTestAfterDownloadStopsBeforeTheModuleAndKeepsTheDialog)
     EXPECT_TRUE(run.dialog); // left to its owner
 }
 
+TEST(RunEngine, EveryEndBeforeTheResultsGivesTheViewerBackWhatTheRunHid)
+{
+    struct Case {
+        const char *name;
+        void (*arrange)(DialogRun &);
+        bool reachesResults;
+    };
+    const Case cases[] = {
+        {"invalid period", [](DialogRun &d) { d.r.periodValid = false; }, false},
+        {"cancelled dialog", [](DialogRun &d) { d.r.modalResult = 2; }, false},
+        {"receiver check fails", [](DialogRun &d) { d.checkPasses = false; }, false},
+        {"configuration file cannot be written",
+         [](DialogRun &d) {
+             d.row.writeConfig = [](RunContext &) { throw std::runtime_error("read-only"); };
+         },
+         false},
+        {"download failed", [](DialogRun &d) { d.r.downloadFailed = true; }, false},
+        {"error found after the download",
+         [](DialogRun &d) {
+             d.row.errorTestAfterDownload = true;
+             d.r.errorFound = true;
+         },
+         false},
+        {"module error", [](DialogRun &d) { d.r.errorFound = true; }, false},
+        {"crop fails",
+         [](DialogRun &d) {
+             d.row.crop = GraphCrop{"QV_FAKE.png.bmp", {}, {960, 720}};
+             d.r.cropThrows = true;
+         },
+         false},
+        {"completed", [](DialogRun &) {}, true},
+        {"completed without a graph to show",
+         [](DialogRun &d) {
+             d.row.firstGraph.clear();
+             d.row.fixedGraphs.clear();
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogRun run(ProcessListAt::AfterDialogOk);
+        c.arrange(run);
+        try {
+            ExecuteRun(run.row, run.r);
+        } catch (const std::runtime_error &) {
+        }
+        EXPECT_EQ(run.r.calls.contains("MakeMenuInvisible"), c.reachesResults);
+        EXPECT_EQ(run.r.restores, c.reachesResults ? 0 : 1);
+    }
+}
+
 // The real rows of the fixed-graph and fast-correction runs.
 class RunRows : public ::testing::Test {
 protected:
@@ -707,7 +762,7 @@ TEST_F(RunRows, FastCorrectionListFailureStopsOnlyTheDegradationFactorRun)
         r.downloadFailed = true;
         ExecuteRun(Row("BtnFCDFClick"), r);
         EXPECT_TRUE(r.calls.filter("WriteProcessList").isEmpty());
-        EXPECT_TRUE(r.status.isEmpty());
+        EXPECT_EQ(r.status, QStringList{"-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"});
     }
 }
 

@@ -86,8 +86,14 @@ TEST_F(Settings, RestoringReadsWhatItCanAndReportsTheRest)
         {"2\r\n1\r\n2005\r\n3\r\n2\r\n2005\r\n4\r\n", "010", "0/000000", "1|2005|3|2|2005|4", false},
         {"1\n1\n2005\n3\n2\n2005\n4\nextra\n", "100", "1/000000", "1|2005|3|2|2005|4", false},
         {"3\r1\r2005\r3\r2\r2005\r04\r", "001", "0/111111", "1|2005|3|2|2005|04", false},
-        // A mode outside 1 to 3 checks nothing, and nothing changes the fields' state.
-        {"7\r\n1\r\n2005\r\n3\r\n2\r\n2005\r\n4\r\n", "000", "1/111111", "1|2005|3|2|2005|4", false},
+        // A first line that names none of the three modes is a damaged file: the window
+        // opens as it does without one, so a run can still start.
+        {"0\r\n1\r\n2005\r\n3\r\n2\r\n2005\r\n4\r\n", "100", "1/000000", "|||||", true},
+        {"4\r\n1\r\n2005\r\n3\r\n2\r\n2005\r\n4\r\n", "100", "1/000000", "|||||", true},
+        {"7\r\n1\r\n2005\r\n3\r\n2\r\n2005\r\n4\r\n", "100", "1/000000", "|||||", true},
+        {"-1\r\n1\r\n2005\r\n3\r\n2\r\n2005\r\n4\r\n", "100", "1/000000", "|||||", true},
+        {"\r\n1\r\n2005\r\n3\r\n2\r\n2005\r\n4\r\n", "100", "1/000000", "|||||", true},
+        {" 2\r\n1\r\n2005\r\n3\r\n2\r\n2005\r\n4\r\n", "010", "0/000000", "1|2005|3|2|2005|4", false},
         {"3\r\n1\r\n2005\r\n3\r\n", "001", "0/111111", "1|2005|3|||", true},
         {"x\r\n1\r\n2005\r\n3\r\n2\r\n2005\r\n4\r\n", "100", "1/000000", "|||||", true},
         {"", "100", "1/000000", "|||||", true},
@@ -147,8 +153,11 @@ TEST_F(Settings, AFileThatCannotBeReplacedIsReportedAndTheWindowStillCloses)
 
 TEST_F(Settings, ModeOfNoCheckedButtonIsSavedAsPeriod)
 {
-    WriteFile("frmwrk.cnf", "9\r\n1\r\n2005\r\n3\r\n2\r\n2005\r\n4\r\n");
+    WriteFile("frmwrk.cnf", "1\r\n1\r\n2005\r\n3\r\n2\r\n2005\r\n4\r\n");
     TMainFrm &f = Open();
+    for (qv::RadioButton *radio : {f.Last, f.LastDay, f.Period})
+        radio->SetChecked(false);
+    ASSERT_EQ(Radios(f), "000");
     f.close();
     EXPECT_EQ(ReadFile("frmwrk.cnf"), "3\r\n1\r\n2005\r\n3\r\n2\r\n2005\r\n4\r\n");
 }

@@ -68,6 +68,59 @@ TEST_F(ResultStepsTest, HideViewerMenusHidesFileTheFirstSixViewMenusAndTheSlider
     EXPECT_TRUE(viewer->TrackBar1->isHidden());
 }
 
+// Whether the File menu, the sixteen View menus, the tool bar and its three sliders are
+// shown, as "F/VVVVVVVVVVVVVVVV/TSSS".
+QString MenusShown(const TFrmViewer &v)
+{
+    QString s = v.File1->Visible() ? "1/" : "0/";
+    for (const auto &view : v.ViewMenus())
+        s += view.menu->Visible() ? "1" : "0";
+    s += "/";
+    const QWidget *controls[] = {v.ToolBar1, v.TrackBar1, v.TrackBar2, v.TrackBar3};
+    for (const QWidget *control : controls)
+        s += control->isHidden() ? "0" : "1";
+    return s;
+}
+
+TEST_F(ResultStepsTest, RestoreViewerMenusGivesBackWhatHideViewerMenusHidUntilTheViewerIsReset)
+{
+    const struct {
+        const char *name;
+        const char *shown; // as MenusShown
+    } cases[] = {
+        {"before any run", "0/0000000000000010/0000"},
+        {"after a UDRE run", "1/0000100000000000/0000"},
+        {"after an IGP map run", "1/0001000000000000/1100"},
+        {"after a distribution run, earlier menus left shown", "1/1000000010000001/0010"},
+        {"a stopped run left the later menus", "0/0000001001100000/0001"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shown = QString::fromLatin1(c.shown);
+        viewer->File1->SetVisible(shown[0] == u'1');
+        for (int i = 0; i < 16; ++i)
+            viewer->ViewMenus()[i].menu->SetVisible(shown[2 + i] == u'1');
+        QWidget *controls[] = {viewer->ToolBar1, viewer->TrackBar1, viewer->TrackBar2, viewer->TrackBar3};
+        for (int i = 0; i < 4; ++i)
+            controls[i]->setVisible(shown[19 + i] == u'1');
+        ASSERT_EQ(MenusShown(*viewer), shown);
+        viewer->FittoWindowUDRE->SetChecked(true);
+
+        main->HideViewerMenus();
+        main->RestoreViewerMenus();
+        EXPECT_EQ(MenusShown(*viewer), shown);
+        EXPECT_TRUE(viewer->FittoWindowUDRE->Checked());
+
+        // Once the run has reached its results, nothing is given back.
+        main->HideViewerMenus();
+        main->MakeMenuInvisible();
+        const QString reset = MenusShown(*viewer);
+        EXPECT_EQ(reset, "1/0000000000000000/0000");
+        main->RestoreViewerMenus();
+        EXPECT_EQ(MenusShown(*viewer), reset);
+    }
+}
+
 TEST_F(ResultStepsTest, MakeMenuInvisibleResetsAFittedScrolledResizedViewer)
 {
     ASSERT_NO_FATAL_FAILURE(WriteGraph("QV_LTC_PRN001_1.bmp", 2000, 1500));

@@ -1,5 +1,6 @@
 // A day of one GEO's messages (86,400 lines, one a second) split into lines as the module
-// programs read their message files, once for each kind of line end.
+// programs read their message files, once for each kind of line end; and a damaged file
+// that is one long run of CRs.
 #include "modules/common/MessageFile.h"
 #include "standins/broadcast/BroadcastModel.h"
 
@@ -49,5 +50,25 @@ void SplitDay(benchmark::State &state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
 }
 BENCHMARK(SplitDay)->DenseRange(0, std::size(kEnds) - 1)->Unit(benchmark::kMicrosecond);
+
+// A damaged file of 4 MB of CRs and nothing else: every CR ends an empty line, and the run
+// is looked through once for an LF, not once for each CR.
+void SplitRunOfLoneCrs(benchmark::State &state)
+{
+    const std::string text(std::size_t(4) << 20, '\r');
+    for (auto _ : state) {
+        std::size_t lines = 0;
+        qv::modules::ForEachLine(text, [&](std::string_view) {
+            ++lines;
+            return true;
+        });
+        if (lines != text.size()) {
+            state.SkipWithError(("the run came out as " + std::to_string(lines) + " lines").c_str());
+            return;
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+}
+BENCHMARK(SplitRunOfLoneCrs)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -338,6 +338,19 @@ TEST_F(ModuleProgramTest, FailureMessageIsPrintedWhenTheModuleAsks)
                                                   "ERROR: Processing aborted"}));
 }
 
+// A type field of megabytes (a damaged file) ends the run with lines of a few dozen
+// characters, whether the module prints the failure's own message or not.
+TEST_F(ModuleProgramTest, HugeDamagedFieldGivesShortErrorLines)
+{
+    const std::string field(20 << 20, '9');
+    Write("a.ems", Lines({"120 04 01 01 00 00 00 " + field + " 00"}));
+    Write("downloaded.lst", Lines({"a.ems"}));
+    const std::string quoted = "'" + field.substr(0, kQuotedFieldLength) + "...'";
+    EXPECT_EQ(Run({}, true).lines,
+              Join(kStart, {quoted + " is not a valid integer value", "ERROR: Processing aborted"}));
+    EXPECT_EQ(Run({}, false).lines, Join(kStart, {"ERROR: Processing aborted"}));
+}
+
 TEST_F(ModuleProgramTest, DamagedLinesAreSkippedAndCountedOnce)
 {
     // A damaged mask line is passed over in the search, and the next one is taken.

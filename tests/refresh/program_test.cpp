@@ -352,6 +352,8 @@ TEST_F(RefreshProgram, BadFilesAbortBeforeAnyChart) {
         {"empty file", "", Join({reading2, {"ERROR: Processing aborted"}})},
         {"file ending with an empty line", good + "\r\n", Join({reading2, {"ERROR: Processing aborted"}})},
         {"hour not a number", badHour, Join({reading2, {"ERROR: Processing aborted"}})},
+        {"type field of megabytes", good + "120 04 01 01 00 00 00 " + std::string(20 << 20, '7') + " 00\r\n",
+         Join({reading2, {"ERROR: Processing aborted"}})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

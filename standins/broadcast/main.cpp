@@ -38,7 +38,8 @@ int main(int argc, char **argv) {
             // No failure of the run command: the window starts as it does without the file.
             std::fflush(stdout);
             for (const std::string &failure : files.failures)
-                std::fprintf(stderr, "QV_broadcast: %s; the first start goes on without it\n", failure.c_str());
+                std::fprintf(stderr, "QV_broadcast: %s; the first start goes on without it\n",
+                             failure.c_str());
         }
         return 0;
     } catch (const std::exception &e) {

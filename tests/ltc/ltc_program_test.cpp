@@ -78,7 +78,8 @@ TEST_F(LtcRun, HugeDamagedFieldGivesAShortFailureLine)
     WriteLines("downloaded.lst", {"a.ems"});
     EXPECT_EQ(Run(module_.Program()),
               (Lines{" ", "QV_LTC: Reading input file(s)...", "QV_LTC: Reading file 1 / 1",
-                     "'" + std::string(32, '2') + "...' is not a valid integer value", "ERROR: Processing aborted"}));
+                     "'" + std::string(32, '2') + "...' is not a valid integer value",
+                     "ERROR: Processing aborted"}));
     EXPECT_TRUE(Images().isEmpty());
 }
 

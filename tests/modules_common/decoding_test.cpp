@@ -118,7 +118,8 @@ TEST(ErrorLines, FieldsAreQuotedWholeOrCut)
         {"two-byte character across the cut", x31 + "\xC3\xA9" + x32, "'" + x31 + "...'"},
         {"four-byte character across the cut", x31.substr(1) + "\xF0\x9F\x98\x80" + x32,
          "'" + x31.substr(1) + "...'"},
-        {"character ending at the cut", x31.substr(1) + "\xC3\xA9" + x32, "'" + x31.substr(1) + "\xC3\xA9...'"},
+        {"character ending at the cut", x31.substr(1) + "\xC3\xA9" + x32,
+         "'" + x31.substr(1) + "\xC3\xA9...'"},
         {"bytes that are no UTF-8", std::string(40, '\x80'), "'" + std::string(29, '\x80') + "...'"},
     };
     for (const auto &c : cases) {

@@ -64,7 +64,8 @@ struct FirstStart : ShellFixture {
         ::close(fds[1]);
         QByteArray output;
         char buffer[4096];
-        for (ssize_t n; error == 0 && ((n = ::read(fds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR));)
+        for (ssize_t n;
+             error == 0 && ((n = ::read(fds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR));)
             output.append(buffer, n > 0 ? n : 0);
         ::close(fds[0]);
         if (error != 0) {
@@ -133,7 +134,8 @@ QStringList EntriesHere() {
 
 // A small archive and the first start from it, away from the current folder.
 QStringList SmallArchiveArguments(const QString &archive) {
-    return {"--if-stale", "--from", "2024", "100", "05", "--hours", "1", "--prn", "120", "--archive", archive};
+    return {"--if-stale", "--from", "2024", "100", "05", "--hours", "1", "--prn", "120",
+            "--archive", archive};
 }
 
 const Seconds k2024Day123At1327 = HourStart(2024, 123, 13) + 27 * 60;
@@ -316,7 +318,8 @@ TEST_F(FirstStart, EntriesOfTheNamesAreLeftAloneAndFilesThatCannotBeWrittenAreRe
         }
         ASSERT_EQ(files.failures.size(), c.failed.size());
         for (std::size_t i = 0; i < c.failed.size(); ++i) {
-            EXPECT_NE(files.failures[i].find("\"" + c.failed[i] + "\""), std::string::npos) << files.failures[i];
+            EXPECT_NE(files.failures[i].find("\"" + c.failed[i] + "\""), std::string::npos)
+                << files.failures[i];
             EXPECT_EQ(files.failures[i].find('\n'), std::string::npos) << files.failures[i];
         }
         if (c.before == Before::NoNewFile) {
@@ -353,8 +356,8 @@ TEST_F(FirstStart, RunCommandGoesOnPastALinkOrFilesThatCannotBeWritten) {
     const QList<QByteArray> lines = output.split('\n');
     for (const char *name : {"Tarsel_download.cfg", "frmwrk.cnf"}) {
         const QByteArray quoted = QByteArray("\"") + name + "\"";
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QByteArray &l) { return l.contains(quoted); }), 1)
-            << output.toStdString();
+        const auto naming = [&](const QByteArray &line) { return line.contains(quoted); };
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), naming), 1) << output.toStdString();
     }
     EXPECT_EQ(EntriesHere(), QStringList());
 }

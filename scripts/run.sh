@@ -8,7 +8,9 @@ build=${QV_BUILD_DIR:-$here/build}
 workdir="$build/workdir"
 # Fill the sample message archive when it is missing or older than the current hour and, as an
 # installation would, give a new working folder the download configuration and period
-# selection of a first start (never replacing them), so the first window can run at once.
+# selection of a first start (never replacing them, nor a link of their name), so the first
+# window can run at once. A file that cannot be written is reported and the window starts
+# without it; a failure to fill the archive stops here.
 if [ -x "$workdir/QV_broadcast" ]; then
   (cd "$workdir" && ./QV_broadcast --if-stale --first-start)
 fi

@@ -52,8 +52,9 @@ bool IsHostName(const QString &text)
 
 bool IsDottedIpv4(const QString &text)
 {
-    static const QRegularExpression form(
-        QRegularExpression::anchoredPattern(QStringLiteral("(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})")));
+    // No leading zero: URL openers and resolvers read "010" as octal 8, another target.
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QStringLiteral("(0|[1-9]\\d{0,2})\\.(0|[1-9]\\d{0,2})\\.(0|[1-9]\\d{0,2})\\.(0|[1-9]\\d{0,2})")));
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         return false;

@@ -20,7 +20,8 @@ std::optional<QString> SettingsValue(const QString &path, const QString &key);
 // Letters, digits and inner hyphens in dot-separated labels (a dotted IPv4 address is one
 // too): nothing that could end a URL's host and start a path, a port, a query or a user.
 bool IsHostName(const QString &text);
-// Four decimal numbers of 0 to 255 separated by dots.
+// Four decimal numbers of 0 to 255 separated by dots, each without a leading zero ("0"
+// alone is one; "010" and "00" are not).
 bool IsDottedIpv4(const QString &text);
 // local@host with letters, digits and ". _ + -" before the "@": no "?", "&" or "%" that
 // would add mail headers, a body or an attachment.

@@ -53,19 +53,31 @@ inline std::size_t FindLineEnd(const char *p, std::size_t pos, std::size_t size)
 } // namespace detail
 
 // Calls f(line) for every line of a text, from the first to the last. Lines end at CR LF,
-// at a lone LF or at a lone CR (CR LF is one line end); a final line end adds no empty
-// line, but an empty text is one empty line. f returns false to stop early.
+// at a lone LF or at a lone CR; CR LF is one line end, and so is a run of CRs followed by
+// an LF (CR CR LF is what a CR LF file copied once more in text mode has). CRs that no LF
+// follows end a line each. A final line end adds no empty line, but an empty text is one
+// empty line. f returns false to stop early.
 template <class F>
 void ForEachLine(std::string_view text, F &&f)
 {
     const char *const p = text.data();
     const std::size_t size = text.size();
     std::size_t pos = 0;
+    // The CRs before this position are known to be lone: a long run of them is looked
+    // through once, not once for each of its CRs.
+    std::size_t loneCrsUntil = 0;
     do {
         const std::size_t end = detail::FindLineEnd(p, pos, size);
         std::size_t next = end + 1;
-        if (next < size && p[end] == '\r' && p[next] == '\n')
-            ++next;
+        if (next < size && p[end] == '\r' && end >= loneCrsUntil) {
+            std::size_t after = next;
+            while (after < size && p[after] == '\r')
+                ++after;
+            if (after < size && p[after] == '\n')
+                next = after + 1;
+            else
+                loneCrsUntil = after;
+        }
         if (!f(std::string_view(p + pos, end - pos)))
             return;
         pos = next;

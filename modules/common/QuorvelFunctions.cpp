@@ -11,7 +11,7 @@ constexpr std::size_t kTypeColumn = 22; // 0-based index of column 23
 
 [[noreturn]] void NotAnInteger(std::string_view text)
 {
-    throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+    throw ConvertError(QuoteField(text) + " is not a valid integer value");
 }
 
 // The value of a text of decimal digits only, at most limit; ConvertError naming whole
@@ -91,6 +91,17 @@ int GetMessageType(std::string_view line)
     const std::string_view rest = Cut(line, kTypeColumn, std::string_view::npos);
     const std::size_t blank = rest.find(' ');
     return DecimalToInt(blank == std::string_view::npos ? std::string_view() : rest.substr(0, blank));
+}
+
+std::string QuoteField(std::string_view field)
+{
+    if (field.size() <= kQuotedFieldLength)
+        return "'" + std::string(field) + "'";
+    // A UTF-8 character has at most three continuation bytes (10xxxxxx) after its first.
+    std::size_t cut = kQuotedFieldLength;
+    for (int i = 0; i < 3 && cut > 0 && (static_cast<unsigned char>(field[cut]) & 0xC0) == 0x80; ++i)
+        --cut;
+    return "'" + std::string(field.substr(0, cut)) + "...'";
 }
 
 int DecimalToInt(std::string_view text)

@@ -31,11 +31,23 @@ std::string_view GetMessageHex(std::string_view line);
 int GetMessageType(std::string_view line);
 
 // A decimal integer written with digits only. Throws ConvertError ("'<text>' is not a
-// valid integer value") for an empty text or any other character.
+// valid integer value", the text quoted by QuoteField) for an empty text or any other
+// character.
 int DecimalToInt(std::string_view text);
 // A 32-bit decimal integer: an optional "+" or "-" and digits only. Blanks, hexadecimal
 // prefixes and values beyond 32 bits are refused with ConvertError.
 int SignedDecimalToInt(std::string_view text);
+
+// ---- Error lines -------------------------------------------------------------------
+
+// The most bytes of a field that an error line quotes.
+inline constexpr std::size_t kQuotedFieldLength = 32;
+
+// A field as every error line quotes it, between single quotes: a field of at most
+// kQuotedFieldLength bytes whole, a longer one cut to its first bytes (never inside a
+// UTF-8 character) followed by "...". A damaged file can hold a field of megabytes, and
+// the error line that names it is one console line.
+std::string QuoteField(std::string_view field);
 
 // ---- Time stamp --------------------------------------------------------------------
 

@@ -138,9 +138,9 @@ std::string Usage() {
            "  --prn P        only this GEO (120, 122, 124, 126 or 131); may be repeated\n"
            "  --if-stale     write only the hour files that are missing\n"
            "  --first-start  also write Quorvel's Tarsel_download.cfg and frmwrk.cnf into the current\n"
-           "                 folder, each only when it is missing: the configured message server and\n"
-           "                 PRN120, \"Last\" checked, and From and To the 24 hours up to the last whole\n"
-           "                 hour written\n";
+           "                 folder, each only when nothing of its name (not even a link) is there: the\n"
+           "                 configured message server and PRN120, \"Last\" checked, and From and To the\n"
+           "                 24 hours up to the last whole hour written\n";
 }
 
 } // namespace qv::broadcast

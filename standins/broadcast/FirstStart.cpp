@@ -1,11 +1,13 @@
 #include "standins/broadcast/FirstStart.h"
 
+#include "platform/core/FileWrite.h"
 #include "platform/core/StrToInt.h"
 #include "platform/core/StringList.h"
 #include "shell/Settings.h"
 
 #include <QFile>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace qv::broadcast {
 
@@ -20,11 +22,21 @@ void AddHour(qv::StringList &lines, Seconds hourStart) {
         lines.Add(qv::IntToStr(value));
 }
 
-void Write(const QString &name, const qv::StringList &lines, std::vector<std::string> &written) {
-    if (QFile::exists(name))
+// lstat, not stat: a link that leads nowhere is there too, and writing would follow it.
+bool EntryExists(const QString &name) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(name).constData(), &st) == 0;
+}
+
+void Write(const QString &name, const qv::StringList &lines, FirstStartFiles &files) {
+    if (EntryExists(name))
         return;
-    lines.SaveToFileAtomic(name);
-    written.push_back(name.toStdString());
+    try {
+        lines.SaveToFileAtomic(name);
+        files.written.push_back(name.toStdString());
+    } catch (const qv::FileWriteError &e) {
+        files.failures.push_back(e.what());
+    }
 }
 
 } // namespace
@@ -37,21 +49,21 @@ HourSpan FirstStartPeriod(const ArchiveRequest &request, Seconds now) {
     return {std::max(request.firstHour, last - 23 * kHour), last};
 }
 
-std::vector<std::string> WriteFirstStartFiles(const ArchiveRequest &request, Seconds now) {
+FirstStartFiles WriteFirstStartFiles(const ArchiveRequest &request, Seconds now) {
     const auto &prns = request.geoPrns;
     const int prn =
         prns.empty() || std::find(prns.begin(), prns.end(), 120) != prns.end() ? 120 : prns.front();
-    std::vector<std::string> written;
+    FirstStartFiles files;
     Write(kDownloadConfigFile,
-          {MessageServerAddress(), QStringLiteral("PRN%1").arg(prn), QStringLiteral("0")}, written);
+          {MessageServerAddress(), QStringLiteral("PRN%1").arg(prn), QStringLiteral("0")}, files);
 
     // Mode 1 is "Last"; the window's hours box starts at 1 whatever the file holds.
     qv::StringList period{qv::IntToStr(1)};
     const HourSpan span = FirstStartPeriod(request, now);
     AddHour(period, span.first);
     AddHour(period, span.last);
-    Write(kPeriodSettingsFile, period, written);
-    return written;
+    Write(kPeriodSettingsFile, period, files);
+    return files;
 }
 
 } // namespace qv::broadcast

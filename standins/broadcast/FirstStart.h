@@ -3,8 +3,10 @@
 // start can run an analysis at once: Tarsel_download.cfg as the download step writes it (the
 // configured message server, PRN120, "0"), whose GEO PRN the window selects again, and
 // frmwrk.cnf as the window saves it on close ("Last" checked, From and To a period that the
-// archive just written holds). Each is written only when it is missing: a file that is
-// there, the user's or the program's own, is never touched.
+// archive just written holds). Each is written only when nothing of its name is there: a
+// file, the user's or the program's own, a link (also one that leads nowhere) or a folder
+// is never touched. A file that cannot be written is reported, and the first start goes
+// on without it.
 #include "standins/broadcast/BroadcastArchive.h"
 
 #include <string>
@@ -22,9 +24,14 @@ struct HourSpan {
 // hour when none has.
 HourSpan FirstStartPeriod(const ArchiveRequest &request, Seconds now);
 
-// Writes the missing files of the two into the current folder, lines ended by CR LF, and
-// returns the names written. The GEO PRN is 120, or the request's first when it leaves out
-// 120. Throws std::runtime_error naming the file that cannot be written.
-std::vector<std::string> WriteFirstStartFiles(const ArchiveRequest &request, Seconds now);
+struct FirstStartFiles {
+    std::vector<std::string> written;  // the names of the files written
+    std::vector<std::string> failures; // one line for each file that could not be written
+};
+
+// Writes the missing files of the two into the current folder, lines ended by CR LF. The
+// GEO PRN is 120, or the request's first when it leaves out 120. A file that cannot be
+// written does not keep the other from being written.
+FirstStartFiles WriteFirstStartFiles(const ArchiveRequest &request, Seconds now);
 
 } // namespace qv::broadcast

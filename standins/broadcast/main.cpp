@@ -32,8 +32,14 @@ int main(int argc, char **argv) {
             std::printf("QV_broadcast: %d hour files written into %s (%d already there)\n", result.written,
                         request.archive.c_str(), result.kept);
         if (request.firstStart) {
-            for (const std::string &name : WriteFirstStartFiles(request, now))
+            const FirstStartFiles files = WriteFirstStartFiles(request, now);
+            for (const std::string &name : files.written)
                 std::printf("QV_broadcast: %s written for the first start\n", name.c_str());
+            // No failure of the run command: the window starts as it does without the file.
+            std::fflush(stdout);
+            for (const std::string &failure : files.failures)
+                std::fprintf(stderr, "QV_broadcast: %s; the first start goes on without it\n",
+                             failure.c_str());
         }
         return 0;
     } catch (const std::exception &e) {

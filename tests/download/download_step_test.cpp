@@ -54,6 +54,9 @@ TEST_F(DownloadStepTest, ServerAddressComesFromTheInstallationSettings)
         {"", "192.0.2.10"},
         {"MessageServerAddress=server.example\n", "192.0.2.10"},
         {"MessageServerAddress=300.1.2.3\n", "192.0.2.10"},
+        {"MessageServerAddress=010.0.0.1\n", "192.0.2.10"},
+        {"MessageServerAddress=10.0.00.1\n", "192.0.2.10"},
+        {"MessageServerAddress=10.0.0.0\n", "10.0.0.0"},
         {"MessageServerAddress=\"10.1.2.3\\nPRN131\"\n", "192.0.2.10"},
     };
     form_->PRNComboBox->SetText("PRN120");

@@ -119,6 +119,7 @@ TEST_F(HelpMenuTest, SettingsThatWouldReachBeyondTheHostOrTheAddressGiveTheDefau
         {"MessageServerAddress=10.1.2.3/evil", &TMainFrm::GotoTarsel1, "ftp://192.0.2.10/pub/"},
         {"MessageServerAddress=ftp.maker.test", &TMainFrm::GotoTarsel1, "ftp://192.0.2.10/pub/"},
         {"MessageServerAddress=10.1.2.256", &TMainFrm::GotoTarsel1, "ftp://192.0.2.10/pub/"},
+        {"MessageServerAddress=010.0.0.1", &TMainFrm::GotoTarsel1, "ftp://192.0.2.10/pub/"},
     };
     int n = 0;
     for (const auto &c : cases) {

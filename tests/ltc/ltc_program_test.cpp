@@ -68,6 +68,21 @@ TEST_F(LtcRun, EmptyLineInAMessageFilePrintsTheFailureBeforeAborting)
     EXPECT_TRUE(Images().isEmpty());
 }
 
+// A damaged file whose type field runs for megabytes: the failure's own line quotes the
+// field's start, not the whole field.
+TEST_F(LtcRun, HugeDamagedFieldGivesAShortFailureLine)
+{
+    std::string damaged = Corrections(1, 1, 0);
+    damaged.replace(22, 2, std::string(20 << 20, '2') + "x");
+    WriteLines("a.ems", {MaskLine({5}), Corrections(0, 1, 0), damaged});
+    WriteLines("downloaded.lst", {"a.ems"});
+    EXPECT_EQ(Run(module_.Program()),
+              (Lines{" ", "QV_LTC: Reading input file(s)...", "QV_LTC: Reading file 1 / 1",
+                     "'" + std::string(32, '2') + "...' is not a valid integer value",
+                     "ERROR: Processing aborted"}));
+    EXPECT_TRUE(Images().isEmpty());
+}
+
 TEST_F(LtcRun, WithoutMaskCorrectionsNameNoSlotAndNothingIsCharted)
 {
     WriteLines("a.ems", {Corrections(0, 1, 2)});

@@ -100,6 +100,41 @@ TEST(MessageLine, TypeAndMessageTextColumns)
     EXPECT_THROW(GetMessageType(""), qv::ConvertError);
 }
 
+// A field that is no number is named in the error line; a damaged one of any length gives
+// a line of a few dozen characters, cut at a character.
+TEST(ErrorLines, FieldsAreQuotedWholeOrCut)
+{
+    const std::string x31(31, 'x'), x32(32, 'x');
+    const struct {
+        const char *name;
+        std::string field;
+        std::string quoted;
+    } cases[] = {
+        {"empty", "", "''"},
+        {"short", "1a", "'1a'"},
+        {"32 bytes", x32, "'" + x32 + "'"},
+        {"33 bytes", x32 + "9", "'" + x32 + "...'"},
+        {"20 MB", std::string(20 << 20, '7') + "x", "'" + std::string(32, '7') + "...'"},
+        {"two-byte character across the cut", x31 + "\xC3\xA9" + x32, "'" + x31 + "...'"},
+        {"four-byte character across the cut", x31.substr(1) + "\xF0\x9F\x98\x80" + x32,
+         "'" + x31.substr(1) + "...'"},
+        {"character ending at the cut", x31.substr(1) + "\xC3\xA9" + x32,
+         "'" + x31.substr(1) + "\xC3\xA9...'"},
+        {"bytes that are no UTF-8", std::string(40, '\x80'), "'" + std::string(29, '\x80') + "...'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QuoteField(c.field), c.quoted);
+        // The type field of a message line, as a module reads it.
+        try {
+            GetMessageType(Line("04 01 01 00 00 00", c.field, Hex()));
+            ADD_FAILURE() << "the field was taken as a number";
+        } catch (const qv::ConvertError &e) {
+            EXPECT_EQ(std::string(e.what()), c.quoted + " is not a valid integer value");
+        }
+    }
+}
+
 TEST(TextRoutines, Contracts)
 {
     EXPECT_EQ(HexDigitValue("0"), 0);

@@ -158,7 +158,8 @@ TEST_F(ModuleProgramTest, WholeRunLinesEndWithCrLf)
 }
 
 // Message files and download lists as other tools write them: the same lines with CR LF,
-// LF, CR alone or all three mixed are found, decoded and counted alike.
+// LF, CR alone, CR CR LF (a CR LF file copied once more in text mode) or all of them mixed
+// are found, decoded and counted alike.
 TEST_F(ModuleProgramTest, EveryLineEndingGivesTheSameRun)
 {
     const std::vector<std::string> a{DataLine(0), MaskLine(1), DataLine(1), DataLine(2)};
@@ -177,11 +178,12 @@ TEST_F(ModuleProgramTest, EveryLineEndingGivesTheSameRun)
     ASSERT_EQ(expected.mask.iodp, 1);
 
     const std::vector<std::vector<std::string>> endings = {
-        {"\n"}, {"\r"}, {"\r", "\n", "\r\n"}, {"\n", "\r"}};
+        {"\n"}, {"\r"}, {"\r", "\n", "\r\n"}, {"\n", "\r"}, {"\r\r\n"}, {"\r\r\n", "\r", "\r\r\r\n", "\n"}};
     for (const auto &ends : endings) {
         std::string name;
         for (const std::string &e : ends)
-            name += e == "\r" ? "CR " : e == "\n" ? "LF " : "CR LF ";
+            for (const char c : e)
+                name += c == '\r' ? "CR " : "LF ";
         SCOPED_TRACE(name);
         Write("a.ems", text(a, ends));
         Write("b.ems", text(b, ends));
@@ -336,6 +338,19 @@ TEST_F(ModuleProgramTest, FailureMessageIsPrintedWhenTheModuleAsks)
                                                   "ERROR: Processing aborted"}));
 }
 
+// A type field of megabytes (a damaged file) ends the run with lines of a few dozen
+// characters, whether the module prints the failure's own message or not.
+TEST_F(ModuleProgramTest, HugeDamagedFieldGivesShortErrorLines)
+{
+    const std::string field(20 << 20, '9');
+    Write("a.ems", Lines({"120 04 01 01 00 00 00 " + field + " 00"}));
+    Write("downloaded.lst", Lines({"a.ems"}));
+    const std::string quoted = "'" + field.substr(0, kQuotedFieldLength) + "...'";
+    EXPECT_EQ(Run({}, true).lines,
+              Join(kStart, {quoted + " is not a valid integer value", "ERROR: Processing aborted"}));
+    EXPECT_EQ(Run({}, false).lines, Join(kStart, {"ERROR: Processing aborted"}));
+}
+
 TEST_F(ModuleProgramTest, DamagedLinesAreSkippedAndCountedOnce)
 {
     // A damaged mask line is passed over in the search, and the next one is taken.
@@ -375,8 +390,9 @@ TEST_F(ModuleProgramTest, ClosedConsolePipeEndsTheRunWithoutASignal)
     std::fclose(out);
 }
 
-// Lines end at CR LF, at a lone LF and at a lone CR; CR LF is one line end. The lines of
-// the long cases cross the blocks in which the text is searched at every offset.
+// Lines end at CR LF, at a lone LF and at a lone CR; CR LF is one line end, and so is a run
+// of CRs that an LF follows, while CRs without an LF after them end a line each. The lines
+// of the long cases cross the blocks in which the text is searched at every offset.
 TEST(ForEachLine, SplitsAtEveryLineEnd)
 {
     const struct {
@@ -392,9 +408,21 @@ TEST(ForEachLine, SplitsAtEveryLineEnd)
         {"a\nb\rc\r\nd", {"a", "b", "c", "d"}},
         {"\r\n", {""}},
         {"\n\r", {"", ""}},
-        {"\r\r\n", {"", ""}},
+        {"\r\r\n", {""}},
         {"\r\n\r\n", {"", ""}},
-        {"a\r\r\nb\n\nc", {"a", "", "b", "", "c"}},
+        {"a\r\r\nb\n\nc", {"a", "b", "", "c"}},
+        {"a\r\r\nb\r\r\n", {"a", "b"}},
+        {"a\r\r\r\r\nb", {"a", "b"}},
+        {"a\r\r\n\r\r\nb", {"a", "", "b"}},
+        {"a\r\r\n\r\nb", {"a", "", "b"}},
+        {"a\r\n\nb", {"a", "", "b"}},
+        {"a\n\r\nb", {"a", "", "b"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\r\r", {"a", ""}},
+        {"a\r\r\rb\r\r\nc", {"a", "", "", "b", "c"}},
+        {"a\r\r\n\rb", {"a", "", "b"}},
+        {"\r\r\r", {"", "", ""}},
+        {std::string(70, '\r') + "\n" + std::string(70, '\r'), std::vector<std::string>(71, "")},
         {std::string("x\0\r\x8d\x8a\n", 6), {std::string("x\0", 2), "\x8d\x8a"}},
     };
     auto split = [](std::string_view text, int most = 1 << 30) {
@@ -410,7 +438,7 @@ TEST(ForEachLine, SplitsAtEveryLineEnd)
 
     // Lines of 0 to 99 characters, their ends taking turns, so that line ends and the two
     // characters of a CR LF fall on every offset of a block.
-    for (const char *order : {"\r\n|\n|\r", "\r|\r\n|\n", "\n|\r"}) {
+    for (const char *order : {"\r\n|\n|\r", "\r|\r\n|\n", "\n|\r", "\r\r\n|\r|\n|\r\r\r\n"}) {
         std::vector<std::string> ends;
         for (std::string_view o = order; !o.empty();) {
             const std::size_t bar = o.find('|');
@@ -424,8 +452,8 @@ TEST(ForEachLine, SplitsAtEveryLineEnd)
             for (int i = 0; i < n; ++i)
                 line += char('A' + (n + i) % 26);
             const std::string &end = ends[std::size_t(n) % ends.size()];
-            // A CR then an empty line ended by LF would be one CR LF.
-            if (!text.empty() && text.back() == '\r' && line.empty() && end == "\n")
+            // A CR then an empty line ended by an LF would be one line end.
+            if (!text.empty() && text.back() == '\r' && line.empty() && end.back() == '\n')
                 continue;
             lines.push_back(line);
             text += line + end;

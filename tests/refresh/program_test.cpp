@@ -282,8 +282,8 @@ TEST_F(RefreshProgram, Type17LineWaitsForType18) {
     }
 }
 
-// A message file and list written with LF, with CR alone or with both mixed give the run
-// and the charts of CR LF.
+// A message file and list written with LF, with CR alone, with CR CR LF (a CR LF file
+// copied once more in text mode) or with these mixed give the run and the charts of CR LF.
 TEST_F(RefreshProgram, EveryLineEndingGivesTheSameRun) {
     const std::string a = Broadcast({1, 2, 3, 7, 25}), b = Broadcast({9, 12});
     Write("a.ems", a);
@@ -297,8 +297,12 @@ TEST_F(RefreshProgram, EveryLineEndingGivesTheSameRun) {
     const QImage chart = Chart("07");
     ASSERT_FALSE(chart.isNull());
 
-    for (const Lines &ends : {Lines{"\n"}, Lines{"\r"}, Lines{"\r", "\n", "\r\n"}}) {
-        SCOPED_TRACE(ends.size() == 1 ? (ends[0] == "\n" ? "LF" : "CR") : "mixed");
+    for (const Lines &ends : {Lines{"\n"}, Lines{"\r"}, Lines{"\r", "\n", "\r\n"}, Lines{"\r\r\n"}}) {
+        std::string name;
+        for (const std::string &e : ends)
+            for (const char c : e)
+                name += c == '\r' ? "CR " : "LF ";
+        SCOPED_TRACE(name);
         auto reEnd = [&](const std::string &text) {
             std::string t;
             std::size_t n = 0;
@@ -348,6 +352,8 @@ TEST_F(RefreshProgram, BadFilesAbortBeforeAnyChart) {
         {"empty file", "", Join({reading2, {"ERROR: Processing aborted"}})},
         {"file ending with an empty line", good + "\r\n", Join({reading2, {"ERROR: Processing aborted"}})},
         {"hour not a number", badHour, Join({reading2, {"ERROR: Processing aborted"}})},
+        {"type field of megabytes", good + "120 04 01 01 00 00 00 " + std::string(20 << 20, '7') + " 00\r\n",
+         Join({reading2, {"ERROR: Processing aborted"}})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

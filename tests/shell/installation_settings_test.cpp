@@ -60,6 +60,39 @@ TEST_F(InstallationSettings, ValueIsTheRestOfTheLineTrimmed)
     }
 }
 
+// The message server's address goes into an ftp:// link and the download configuration,
+// whose readers take a part with a leading zero ("010") as octal: only the plain form of
+// each part is accepted.
+TEST(DottedIpv4, PlainDecimalPartsOfZeroTo255Only)
+{
+    const struct {
+        const char *text;
+        bool accepted;
+    } cases[] = {
+        {"192.0.2.10", true},
+        {"0.0.0.0", true},
+        {"10.0.0.1", true},
+        {"255.255.255.255", true},
+        {"1.20.100.0", true},
+        {"010.0.0.1", false},
+        {"10.00.0.1", false},
+        {"10.0.0.01", false},
+        {"00.0.0.0", false},
+        {"1.2.3.0255", false},
+        {"256.1.1.1", false},
+        {"1.2.3.999", false},
+        {"1.2.3", false},
+        {"1.2.3.4.5", false},
+        {"1..2.3", false},
+        {"+1.2.3.4", false},
+        {"1.2.3.4/x", false},
+        {"\u0661.2.3.4", false}, // an Arabic-Indic digit one
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsDottedIpv4(QString::fromUtf8(c.text)), c.accepted) << c.text;
+}
+
 TEST_F(InstallationSettings, NoticeWithACommaIsStampedAsWrittenAndBadValuesStillGiveTheDefault)
 {
     Write("NoticeText=Quorvel v2.0 - (c) 2026, Example\n");

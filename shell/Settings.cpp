@@ -47,7 +47,10 @@ std::optional<QString> SettingsValue(const QString &path, const QString &key)
 bool IsHostName(const QString &text)
 {
     static const QRegularExpression form(QRegularExpression::anchoredPattern(kHostName));
-    return Matches(form, text);
+    // A name whose last label is a number is read by URL openers as an IPv4 address, with
+    // "010" as octal and "0x10" as hex: such a name must be a plain dotted address.
+    static const QRegularExpression endsInNumber(QStringLiteral("(?:^|\\.)(?:\\d+|0[xX][0-9A-Fa-f]*)$"));
+    return Matches(form, text) && (!Matches(endsInNumber, text) || IsDottedIpv4(text));
 }
 
 bool IsDottedIpv4(const QString &text)

@@ -93,6 +93,34 @@ TEST(DottedIpv4, PlainDecimalPartsOfZeroTo255Only)
         EXPECT_EQ(IsDottedIpv4(QString::fromUtf8(c.text)), c.accepted) << c.text;
 }
 
+// Web and almanac hosts go into links too: a name that ends in a number is taken as an
+// IPv4 address by the openers, so it passes only in the plain dotted form.
+TEST(HostName, NamesPassAndNumericNamesOnlyAsPlainDottedAddresses)
+{
+    const struct {
+        const char *text;
+        bool accepted;
+    } cases[] = {
+        {"www.example.com", true},
+        {"a-b.test", true},
+        {"host1", true},
+        {"1host.test", true},
+        {"192.0.2.44", true},
+        {"010.0.0.1", false},
+        {"10.0.0.01", false},
+        {"0x10.0.0.1", false},
+        {"example.0x1f", false},
+        {"example.123", false},
+        {"8", false},
+        {"1.2.3", false},
+        {"-a.test", false},
+        {"a..test", false},
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsHostName(QString::fromUtf8(c.text)), c.accepted) << c.text;
+}
+
 TEST_F(InstallationSettings, NoticeWithACommaIsStampedAsWrittenAndBadValuesStillGiveTheDefault)
 {
     Write("NoticeText=Quorvel v2.0 - (c) 2026, Example\n");

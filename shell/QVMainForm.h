@@ -113,7 +113,14 @@ public:
 
     // ---- Main window ----
     void FormShow(QObject *sender);
+    // Saves the period selection and lets the window close, which ends the program once
+    // control is back in the message loop. A run under way ends with it: see Closing.
     void FormCloseQuery(QObject *sender, bool &canClose);
+    // The window has been asked to close (and has closed). A run under way then ends its
+    // child with the processes it started, and stops without showing or doing anything more.
+    bool Closing() const { return closing_; }
+    // Leaves the run under way silently (qv::Abort) once the window has been asked to close.
+    void AbortRunIfClosing() const;
     void BtnQuitClick(QObject *sender);
     void BtnViewerClick(QObject *sender);
 
@@ -133,7 +140,9 @@ public:
 
     // ---- Child runner and download step (runner developer) ----
     // Runs program (a full path) with its arguments as a hidden child, its output going to
-    // Status as it arrives, with the run controls disabled until the output has ended.
+    // Status as it arrives, with the run controls disabled until the output has ended. A
+    // close of the window ends the child and the processes it started, and the run with
+    // them (AbortRunIfClosing); once closing, no child is started.
     void RunChild(const QString &program, const QStringList &arguments = {});
     void DisableControls();
     void EnableControls();
@@ -242,6 +251,7 @@ private:
     QString SettingsPath() const;
 
     QString startFolder_;
+    bool closing_ = false;
 };
 
 extern TMainFrm *MainFrm;

@@ -161,7 +161,7 @@ TEST_F(RunChildTest, RunControlsAreDisabledWhileTheChildRunsAndEnabledAfter)
     EXPECT_TRUE(form_->BtnUDRE->isEnabled());
 }
 
-TEST_F(RunChildTest, ClosingTheMainWindowDuringARunSavesAtOnceAndTheRunGoesOn)
+TEST_F(RunChildTest, ClosingTheMainWindowDuringARunSavesAtOnceAndEndsTheChildAndTheRun)
 {
     ASSERT_NO_FATAL_FAILURE(ShowAsMainWindowWithoutSettingsFile());
     const int before = form_->Status->Lines().Count();
@@ -170,11 +170,14 @@ TEST_F(RunChildTest, ClosingTheMainWindowDuringARunSavesAtOnceAndTheRunGoesOn)
         form_->close();
         savedAtClose = QFile::exists(WorkPath("frmwrk.cnf"));
     });
-    form_->RunChild(kHelper, {"sleep:100", "out:after the close\\n"});
+    EXPECT_THROW(form_->RunChild(kHelper, {"sleep:100", "out:after the close\\n"}), qv::AbortError);
+    // Once closing, no further child starts.
+    EXPECT_THROW(form_->RunChild(kHelper, {"out:a later child\\n"}), qv::AbortError);
     qv::Form::SetMainForm(nullptr);
     EXPECT_TRUE(savedAtClose);
     EXPECT_FALSE(form_->isVisible());
-    EXPECT_EQ(form_->Status->Lines().Strings().mid(before), (QStringList{"after the close", "", ""}));
+    EXPECT_EQ(form_->Status->Lines().Strings().mid(before), QStringList{});
+    EXPECT_EQ(form_->Console, nullptr);
 }
 
 TEST_F(RunChildTest, EventsAndACloseRequestAreServedWhileTheChildIsSilent)
@@ -189,17 +192,19 @@ TEST_F(RunChildTest, EventsAndACloseRequestAreServedWhileTheChildIsSilent)
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         if (Added() != silence)
             return;
-        if (++silentTicks == 3) {
+        if (++silentTicks == 5) {
             form_->close();
             savedAtClose = QFile::exists(WorkPath("frmwrk.cnf"));
         }
     });
     ticker.start();
-    form_->RunChild(kHelper, {"out:before the silence\\n", "sleep:2000", "out:after it\\n"});
+    EXPECT_THROW(form_->RunChild(kHelper, {"out:before the silence\\n", "sleep:2000", "out:after it\\n"}),
+                 qv::AbortError);
     ticker.stop();
     qv::Form::SetMainForm(nullptr);
     EXPECT_GE(silentTicks, 5);
     EXPECT_TRUE(savedAtClose);
     EXPECT_FALSE(form_->isVisible());
-    EXPECT_EQ(Added(), (silence + QStringList{"after it", "", ""}));
+    // The child was ended in its silence: it never wrote its last line.
+    EXPECT_EQ(Added(), silence);
 }

@@ -36,8 +36,8 @@ void ConsoleEcho::Show(qv::MemoLines &lines, const Piece &piece)
     if (piece.text.isEmpty())
         return;
     // Every writer of the memo adds whole lines, so its last line is the one left open.
-    if (piece.continuesLine && lines.Count() > 0)
-        lines.Set(lines.Count() - 1, lines[lines.Count() - 1] + piece.text);
+    if (piece.continuesLine)
+        lines.AppendToLastLine(piece.text);
     else
         lines.Add(piece.text);
 }

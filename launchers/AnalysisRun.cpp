@@ -1,5 +1,6 @@
 #include "launchers/AnalysisRun.h"
 
+#include "platform/gui/Guard.h"
 #include "platform/gui/UserInterface.h"
 #include "viewer/FormViewer.h"
 
@@ -41,7 +42,8 @@ void Cancelled(RunServices &s) { AddLines(s, {QString(), QStringLiteral("-------
 
 void NotCompleted(RunServices &s) { s.AddStatus(QStringLiteral("-------ERROR FOUND: ANALYSIS NOT COMPLETED ------")); }
 
-// Runs body, swallowing every failure when guarded.
+// Runs body, swallowing every failure when guarded. The silent exception is no failure:
+// it ends the run.
 template <class F> void Step(bool guarded, F &&body)
 {
     if (!guarded) {
@@ -50,6 +52,8 @@ template <class F> void Step(bool guarded, F &&body)
     }
     try {
         body();
+    } catch (const qv::AbortError &) {
+        throw;
     } catch (...) {
     }
 }

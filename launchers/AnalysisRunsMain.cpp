@@ -52,13 +52,19 @@ public:
         m_.RunChild(QDir::currentPath() + u'/' + program, arguments);
     }
     bool ErrorFound() override { return m_.ErrorFound(); }
-    void ProcessMessages() override { QApplication::processEvents(); }
+    // Events served here may close the main window: the run then ends (AbortRunIfClosing).
+    void ProcessMessages() override
+    {
+        QApplication::processEvents();
+        m_.AbortRunIfClosing();
+    }
     void ConvertImages() override { m_.ConvertImages(); }
     void ShowPleaseWait() override
     {
         PleaseWait = new TPleaseWait(&m_);
         PleaseWait->show();
         QApplication::processEvents();
+        m_.AbortRunIfClosing();
     }
     void FreePleaseWait() override
     {

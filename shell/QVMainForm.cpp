@@ -294,6 +294,14 @@ void TMainFrm::FormCloseQuery(QObject *, bool &canClose)
 {
     SaveSettings();
     canClose = true;
+    // Asked of a run under way each time it serves events: its child is ended at once.
+    closing_ = true;
+}
+
+void TMainFrm::AbortRunIfClosing() const
+{
+    if (closing_)
+        qv::Abort();
 }
 
 void TMainFrm::BtnQuitClick(QObject *) { close(); }

@@ -118,7 +118,14 @@ public:
 
     // ---- Main window ----
     void FormShow(QObject *sender);
+    // Saves the period selection and lets the window close, which ends the program once
+    // control is back in the message loop. A run under way ends with it: see Closing.
     void FormCloseQuery(QObject *sender, bool &canClose);
+    // The window has been asked to close (and has closed). A run under way then ends its
+    // child with the processes it started, and stops without showing or doing anything more.
+    bool Closing() const { return closing_; }
+    // Leaves the run under way silently (qv::Abort) once the window has been asked to close.
+    void AbortRunIfClosing() const;
     void BtnQuitClick(QObject *sender);
     void BtnViewerClick(QObject *sender);
 
@@ -138,7 +145,9 @@ public:
 
     // ---- Child runner and download step (runner developer) ----
     // Runs program (a full path) with its arguments as a hidden child, its output going to
-    // Status as it arrives, with the run controls disabled until the output has ended.
+    // Status as it arrives, with the run controls disabled until the output has ended. A
+    // close of the window ends the child and the processes it started, and the run with
+    // them (AbortRunIfClosing); once closing, no child is started.
     void RunChild(const QString &program, const QStringList &arguments = {});
     void DisableControls();
     void EnableControls();
@@ -256,6 +265,7 @@ private:
     // What the last HideViewerMenus hid, each with whether it was shown before.
     std::vector<std::pair<qv::MenuItem *, bool>> hiddenViewerMenus_;
     std::vector<std::pair<QWidget *, bool>> hiddenViewerControls_;
+    bool closing_ = false;
 };
 
 extern TMainFrm *MainFrm;

@@ -5,11 +5,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-
-} // namespace
-
 QString NormalizeLineBreaks(const QString &text)
 {
     QString out;
@@ -41,8 +36,8 @@ void ConsoleEcho::Show(qv::MemoLines &lines, const Piece &piece)
     if (piece.text.isEmpty())
         return;
     // Every writer of the memo adds whole lines, so its last line is the one left open.
-    if (piece.continuesLine && lines.Count() > 0)
-        lines.Set(lines.Count() - 1, lines[lines.Count() - 1] + piece.text);
+    if (piece.continuesLine)
+        lines.AppendToLastLine(piece.text);
     else
         lines.Add(piece.text);
 }
@@ -54,6 +49,11 @@ void TThreadConsole::SetCommand(const QString &program, const QStringList &argum
 }
 
 void TThreadConsole::SetMemo(qv::Memo *memo) { memo_ = memo; }
+
+void TThreadConsole::SetStopRequest(std::function<bool()> stopRequested)
+{
+    stopRequested_ = std::move(stopRequested);
+}
 
 void TThreadConsole::Execute() { RunCaptured(); }
 
@@ -76,9 +76,16 @@ void TThreadConsole::RunCaptured()
 void TThreadConsole::ReadChildOutput(qv::ChildProcess &child)
 {
     ConsoleEcho echo;
-    // Events served while the child runs may close the main window: that only saves the
-    // period selection and hides it, and the run goes on to its end.
-    child.ReadPieces([] { QCoreApplication::processEvents(); },
+    const auto serveEvents = [] { QCoreApplication::processEvents(); };
+    // Events served while the child runs may ask for it to end (a close of the main
+    // window): then it goes with whatever it started, and the reads end.
+    child.ReadPieces([&] {
+                         serveEvents();
+                         if (!stopped_ && stopRequested_ && stopRequested_()) {
+                             stopped_ = true;
+                             child.Stop(serveEvents);
+                         }
+                     },
                      [&](const QByteArray &bytes) {
                          const ConsoleEcho::Piece piece = echo.Take(bytes);
                          // The memo may have gone with its window while the child ran.
@@ -120,6 +127,7 @@ void TMainFrm::EnableControls() { SetRunControlsEnabled(*this, true); }
 
 void TMainFrm::RunChild(const QString &program, const QStringList &arguments)
 {
+    AbortRunIfClosing();
     DisableControls();
     // The controls come back and the runner goes also when the run is left by an exception.
     struct Restore {
@@ -134,6 +142,9 @@ void TMainFrm::RunChild(const QString &program, const QStringList &arguments)
     Console = new TThreadConsole;
     Console->SetCommand(program, arguments);
     Console->SetMemo(Status);
+    Console->SetStopRequest([this] { return Closing(); });
     Console->Execute();
+    // A child ended by the close leaves the run at once: the program is ending.
+    AbortRunIfClosing();
     Status->Lines().Add(QString());
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
+#include <functional>
 
 namespace qv {
 class ChildProcess;
@@ -54,10 +55,16 @@ public:
     // The program's full path and its arguments, passed to it as they are.
     void SetCommand(const QString &program, const QStringList &arguments);
     void SetMemo(qv::Memo *memo);
+    // Asked each time events have been served while the child runs: once it gives true, the
+    // child and the processes it started are ended (events still served meanwhile) and
+    // Execute returns.
+    void SetStopRequest(std::function<bool()> stopRequested);
 
     // Runs the child and returns when its output has ended: when it and every process that
-    // inherited its output have gone.
+    // inherited its output have gone, or when a stop request has ended them.
     void Execute();
+    // The child was ended by a stop request.
+    bool Stopped() const { return stopped_; }
 
 private:
     void RunCaptured();
@@ -68,4 +75,6 @@ private:
     QString program_;
     QStringList arguments_;
     QPointer<qv::Memo> memo_;
+    std::function<bool()> stopRequested_;
+    bool stopped_ = false;
 };

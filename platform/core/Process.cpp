@@ -2,8 +2,12 @@
 
 #include <QFile>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -46,6 +50,48 @@ bool MakePipe(int fds[2])
     return true;
 }
 
+// Whether a process of the group still runs. One that has ended and waits to be reaped
+// (by us, or by whoever adopted it) does not count: no signal reaches it any more.
+bool GroupRuns(pid_t group)
+{
+    if (::kill(-group, 0) != 0 && errno == ESRCH)
+        return false;
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return true;
+    bool runs = false;
+    while (const dirent *entry = ::readdir(proc)) {
+        char *end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0')
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char stat[512];
+        const ssize_t n = ::read(fd, stat, sizeof stat - 1);
+        ::close(fd);
+        if (n <= 0)
+            continue;
+        stat[n] = '\0';
+        // "pid (name) state ppid pgrp ...": the name may hold any character, ')' too.
+        const char *fields = std::strrchr(stat, ')');
+        char state = 0;
+        int parent = 0;
+        int pgrp = 0;
+        if (!fields || std::sscanf(fields + 1, " %c %d %d", &state, &parent, &pgrp) != 3)
+            continue;
+        if (pgrp == group && state != 'Z' && state != 'X') {
+            runs = true;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return runs;
+}
+
 [[noreturn]] void StartFailed(const QString &program, int error)
 {
     throw ProcessStartError("cannot start " + program.toStdString() + ": " + std::strerror(error));
@@ -76,8 +122,10 @@ void ChildProcess::Start(const QString &program, const QStringList &arguments)
     posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
 
     // A session of its own, as a hidden console of its own: signals meant for the
-    // terminal that started us do not reach it. Default signal handling and no blocked
-    // signals, whatever this process has set for itself.
+    // terminal that started us do not reach it, and it cannot wait on a terminal. The new
+    // session brings a process group of its own, led by the child, that Stop signals as a
+    // whole (a group may not be set besides: the session's leader cannot change its group).
+    // Default signal handling and no blocked signals, whatever this process has set for itself.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t none, defaults;
@@ -160,6 +208,43 @@ void ChildProcess::ReadPieces(const std::function<void()> &pump,
         if (pump)
             pump();
     }
+}
+
+bool ChildProcess::WaitGroupGone(const std::function<void()> &pump, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    char drop[65536];
+    for (;;) {
+        // The child has not been reaped yet, so the group's id cannot have passed to another.
+        if (!GroupRuns(pid_))
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        if (pump)
+            pump();
+        // The output is drained meanwhile, so that a member blocked on a full pipe can end.
+        if (outRead_ < 0) {
+            ::poll(nullptr, 0, kPumpIntervalMs);
+        } else if (OutputReady(kPumpIntervalMs)) {
+            ssize_t n;
+            while ((n = ::read(outRead_, drop, sizeof drop)) < 0 && errno == EINTR) {
+            }
+            if (n <= 0)
+                CloseFd(outRead_);
+        }
+    }
+}
+
+void ChildProcess::Stop(const std::function<void()> &pump, int graceMs)
+{
+    if (pid_ > 0) {
+        ::kill(-pid_, SIGTERM);
+        if (!WaitGroupGone(pump, graceMs)) {
+            ::kill(-pid_, SIGKILL);
+            WaitGroupGone(pump, kKillWaitMs);
+        }
+    }
+    Finish();
 }
 
 void ChildProcess::Finish()

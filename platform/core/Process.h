@@ -2,7 +2,8 @@
 // A child program started from an argument vector (never through a shell), with its
 // standard output and standard error joined into one pipe and an empty standard input.
 // The output ends only when every process holding the pipe's write end has ended, so a
-// grandchild that outlives the child is still read to its end.
+// grandchild that outlives the child is still read to its end. The child leads a process
+// group of its own, which whatever it starts joins, so that Stop can end them all.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -26,7 +27,8 @@ public:
     ChildProcess &operator=(const ChildProcess &) = delete;
 
     // Starts program (a path, not searched in PATH) with the arguments, in the current
-    // directory and environment of this process, in a session of its own. Its standard
+    // directory and environment of this process, in a session of its own, and so in a
+    // process group of its own whose id is its process id. Its standard
     // input is a pipe already closed at our end, so a child that reads it sees the end.
     // Throws ProcessStartError when it cannot be started.
     void Start(const QString &program, const QStringList &arguments);
@@ -51,12 +53,28 @@ public:
     // never blocks the caller. Called after the output has ended; safe to call more than once.
     void Finish();
 
+    // Ends the child and every process of its group: SIGTERM to the group, then SIGKILL to
+    // it when a member still runs after graceMs. Waits at most graceMs + kKillWaitMs, running
+    // pump every kPumpIntervalMs meanwhile; output that comes meanwhile is dropped. Returns
+    // with the child reaped (or left to a reaper thread if even SIGKILL has not ended it
+    // yet) and the output closed, so that a ReadPieces under way returns at once. A process
+    // that has left the group is not reached. Does nothing once Finish has run.
+    void Stop(const std::function<void()> &pump, int graceMs = kStopGraceMs);
+
+    // How long a stopped group has to end by itself before it is killed.
+    static constexpr int kStopGraceMs = 2000;
+    // How long Stop waits for a killed group to be gone.
+    static constexpr int kKillWaitMs = 2000;
+
     pid_t Pid() const { return pid_; }
 
 private:
     // Whether a read would come back at once (output, the end of it, or a failure it
     // reports), waiting at most timeoutMs for that.
     bool OutputReady(int timeoutMs) const;
+    // Waits, pumping and dropping output, until no member of the child's group runs or
+    // timeoutMs have passed; true when none runs.
+    bool WaitGroupGone(const std::function<void()> &pump, int timeoutMs);
 
     pid_t pid_ = -1;
     int outRead_ = -1;

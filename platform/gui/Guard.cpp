@@ -6,11 +6,15 @@
 
 namespace qv {
 
+void Abort() { throw AbortError(); }
+
 void ShowCurrentException()
 {
     QString message;
     try {
         throw;
+    } catch (const AbortError &) {
+        return;
     } catch (const std::exception &e) {
         message = QString::fromLocal8Bit(e.what());
     } catch (...) {

@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 
 namespace qv {
 
@@ -10,26 +11,69 @@ namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 
-// A line as the screen shows it: lone CR and LF would break it, so they are left out.
-QString Shown(QString line)
+// A line as the screen shows it: lone CR and LF would break it, as would the other
+// characters the text box takes for the end of a block, so they are left out.
+QString Shown(QStringView line)
 {
-    line.remove(u'\r');
-    line.remove(u'\n');
-    return line;
+    QString shown;
+    shown.reserve(line.size());
+    for (const QChar c : line) {
+        if (c != u'\r' && c != u'\n' && c != QChar::ParagraphSeparator && c != QChar(0xfdd0) && c != QChar(0xfdd1))
+            shown += c;
+    }
+    return shown;
+}
+
+// Inserts shown text at the cursor, at the end of a block that holds fill characters,
+// starting a new block whenever one is full; returns the number of blocks started.
+int InsertShown(QTextCursor &cursor, QStringView text, qsizetype fill)
+{
+    int started = 0;
+    while (!text.isEmpty()) {
+        if (fill >= Memo::kShownBlockChars) {
+            cursor.insertBlock();
+            ++started;
+            fill = 0;
+        }
+        const qsizetype n = std::min(text.size(), Memo::kShownBlockChars - fill);
+        cursor.insertText(text.first(n).toString());
+        fill += n;
+        text = text.sliced(n);
+    }
+    return started;
 }
 
 } // namespace
 
 void MemoLines::Add(const QString &text)
 {
-    const QStringList parts = text.split(kLineEnd);
-    const bool wasEmpty = lines_.isEmpty();
-    lines_.append(parts);
-    memo_->ShowAppended(parts, wasEmpty);
+    lines_.append(text.split(kLineEnd));
+    memo_->ShowPending();
+}
+
+void MemoLines::AppendToLastLine(const QString &text)
+{
+    if (lines_.isEmpty()) {
+        Add(text);
+        return;
+    }
+    QString &last = lines_.last();
+    QStringList parts;
+    // A CR that closes the last line and an LF that opens text make one line end together.
+    if (last.endsWith(u'\r') && text.startsWith(u'\n')) {
+        last.chop(1);
+        parts = QStringList{QString()} + text.mid(1).split(kLineEnd);
+    } else {
+        parts = text.split(kLineEnd);
+    }
+    last += parts.first();
+    lines_.append(parts.mid(1));
+    memo_->ShowLater();
 }
 
 void MemoLines::Set(int index, const QString &text)
 {
+    memo_->ShowPending();
     const QStringList parts = text.split(kLineEnd);
     lines_.removeAt(index);
     for (int i = 0; i < parts.size(); ++i)
@@ -69,44 +113,76 @@ Memo::Memo(QWidget *parent) : QPlainTextEdit(parent), lines_(this)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    showTimer_.setSingleShot(true);
+    connect(&showTimer_, &QTimer::timeout, this, &Memo::ShowPending);
 }
 
-void Memo::ShowAppended(const QStringList &added, bool wasEmpty)
+void Memo::ShowLater()
 {
+    if (!showTimer_.isActive())
+        showTimer_.start(kShowDelayMs);
+}
+
+void Memo::ShowPending()
+{
+    showTimer_.stop();
+    const QStringList &lines = lines_.Strings();
+    const int shownLines = int(blocks_.size());
+    if (shownLines == lines.size() && (shownLines == 0 || shownOfLast_ == lines.last().size()))
+        return;
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
     c.beginEditBlock();
-    for (int i = 0; i < added.size(); ++i) {
-        if (!(wasEmpty && i == 0))
-            c.insertBlock();
-        c.insertText(Shown(added[i]));
+    if (shownLines > 0) {
+        // The rest of the last line shown, in its last block. A line end that came since
+        // may have taken the line's closing CR, which showed as nothing.
+        const QString &open = lines[shownLines - 1];
+        shownOfLast_ = std::min(shownOfLast_, open.size());
+        const qsizetype fill = document()->lastBlock().length() - 1;
+        blocks_.last() += InsertShown(c, Shown(QStringView(open).sliced(shownOfLast_)), fill);
     }
+    for (int i = shownLines; i < lines.size(); ++i) {
+        // An empty box has one empty block, which takes the first line.
+        if (i > 0)
+            c.insertBlock();
+        blocks_.append(1 + InsertShown(c, Shown(lines[i]), 0));
+    }
+    shownOfLast_ = lines.last().size();
     c.endEditBlock();
     ScrollToEnd();
 }
 
 void Memo::ShowReplaced(int index, const QStringList &parts)
 {
-    QTextBlock block = document()->findBlockByNumber(index);
-    QTextCursor c(block);
+    int first = 0;
+    for (int i = 0; i < index; ++i)
+        first += blocks_[i];
+    const QTextBlock begin = document()->findBlockByNumber(first);
+    const QTextBlock end = document()->findBlockByNumber(first + blocks_[index] - 1);
+    QTextCursor c(begin);
     c.beginEditBlock();
-    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    c.setPosition(end.position() + end.length() - 1, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    QList<int> counts;
     for (int i = 0; i < parts.size(); ++i) {
         if (i > 0)
             c.insertBlock();
-        c.insertText(Shown(parts[i]));
+        counts.append(1 + InsertShown(c, Shown(parts[i]), 0));
     }
     c.endEditBlock();
+    blocks_.remove(index);
+    for (int i = 0; i < counts.size(); ++i)
+        blocks_.insert(index + i, counts[i]);
+    shownOfLast_ = lines_.Strings().last().size();
 }
 
 void Memo::ShowAll()
 {
-    QStringList shown;
-    shown.reserve(lines_.Count());
-    for (const QString &l : lines_.Strings())
-        shown.append(Shown(l));
-    setPlainText(shown.join(u'\n'));
-    ScrollToEnd();
+    showTimer_.stop();
+    clear();
+    blocks_.clear();
+    shownOfLast_ = 0;
+    ShowPending();
 }
 
 void Memo::ScrollToEnd()

@@ -137,7 +137,8 @@ TEST_F(FastCorrectionRun, ClosingTheWindowWhileTheConverterRunsSavesTheSelection
     MainFrm->BtnFCDF->click();
 
     EXPECT_TRUE(QFile::exists(closed)) << "the window was not closed while the converter ran";
-    EXPECT_TRUE(Status().contains("converter done"));
+    // The close ended the converter.
+    EXPECT_FALSE(Status().contains("converter done"));
     EXPECT_FALSE(QFile::exists("img/frmwrk.cnf"));
     // Mode 3 and the From and To day, year and hour.
     EXPECT_EQ(FileBytes("frmwrk.cnf"), "3\r\n45\r\n2006\r\n0\r\n46\r\n2006\r\n23\r\n");

@@ -126,4 +126,27 @@ TEST(HandlerGuard, AnExceptionFromAHandlerGoesToTheErrorBoxAndTheProgramGoesOn)
     EXPECT_EQ(ui.errors, QStringList({"Cannot open file \"x.bmp\".", "Cannot open file \"x.bmp\"."}));
 }
 
+TEST(HandlerGuard, TheSilentExceptionLeavesEveryHandlerWithoutAWord)
+{
+    RecordingUserInterface ui;
+    qv::ScopedUserInterface scope(ui);
+    QWidget parent;
+    qv::ToolBar bar(&parent);
+    qv::SpeedButton *button = bar.AddButton(25);
+    bool after = false;
+    button->OnClick = [&](QObject *) {
+        qv::Abort();
+        after = true;
+    };
+    button->click();
+    // What the application's event dispatch does with an exception that reaches it.
+    try {
+        qv::Abort();
+    } catch (...) {
+        qv::ShowCurrentException();
+    }
+    EXPECT_FALSE(after);
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+}
+
 } // namespace

@@ -1,7 +1,10 @@
 #include "platform/gui/Memo.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTextBlock>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -69,6 +72,107 @@ TEST(MemoLines, SetTextAndClear)
     EXPECT_EQ(memo.Lines().Count(), 0);
     memo.Lines().Add("again");
     EXPECT_EQ(ShownLines(memo), QStringList({"again"}));
+}
+
+// What the screen should show of the lines: each line without its CRs and LFs, in blocks of
+// at most kShownBlockChars characters.
+QStringList ExpectedShown(const QStringList &lines)
+{
+    QStringList out;
+    for (QString line : lines) {
+        line.remove(u'\r');
+        line.remove(u'\n');
+        do {
+            out.append(line.left(qv::Memo::kShownBlockChars));
+            line.remove(0, qv::Memo::kShownBlockChars);
+        } while (!line.isEmpty());
+    }
+    return out;
+}
+
+TEST(MemoLines, AppendingToTheLastLineGivesTheLinesOfReplacingIt)
+{
+    const QString longLine(qv::Memo::kShownBlockChars + 10, u'x');
+    const struct Case {
+        const char *name;
+        QStringList before; // the lines added first
+        std::vector<QString> appended;
+    } cases[] = {
+        {"plain text", {"a", "QV_UDRE: Reading"}, {" file 1", " / 2"}},
+        {"line ends", {"open"}, {" line\r\nnext\r\n", "", "last"}},
+        {"text ending with a line end", {"open"}, {"\r\n"}},
+        {"lone CRs and LFs stay in the line", {"0%"}, {"\r10%", "\r20%\n", "\r"}},
+        {"CR closing the line and LF opening the text", {"a\r"}, {"\nb"}},
+        {"the same with nothing after the LF", {"a\r"}, {"\n"}},
+        {"CR CR LF across the boundary", {"a\r"}, {"\r\nb"}},
+        {"CR ending one text, LF opening the next", {"a"}, {"b\r", "\nc\r\n"}},
+        {"empty memo", {}, {"first\r\nsecond"}},
+        {"empty text", {"a"}, {""}},
+        {"long line grown past a screen block", {"", "start"}, {longLine, longLine, "\r\nshort", longLine}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        qv::Memo memo;
+        qv::Memo replaced;
+        for (const QString &line : c.before) {
+            memo.Lines().Add(line);
+            replaced.Lines().Add(line);
+        }
+        for (const QString &text : c.appended) {
+            memo.Lines().AppendToLastLine(text);
+            const int last = replaced.Lines().Count() - 1;
+            if (last < 0)
+                replaced.Lines().Add(text);
+            else
+                replaced.Lines().Set(last, replaced.Lines()[last] + text);
+        }
+        EXPECT_EQ(memo.Lines().Strings(), replaced.Lines().Strings());
+        EXPECT_EQ(memo.Lines().Text(), replaced.Lines().Text());
+        memo.ShowPending();
+        EXPECT_EQ(ShownLines(memo), ExpectedShown(memo.Lines().Strings()));
+        EXPECT_EQ(ShownLines(replaced), ShownLines(memo));
+    }
+}
+
+TEST(MemoLines, AppendedTextIsShownByItselfAndBeforeAnyLaterLine)
+{
+    qv::Memo memo;
+    memo.Lines().Add("Reading");
+    memo.Lines().AppendToLastLine(" file 1");
+    // Shown once events are served, with nothing else happening.
+    QElapsedTimer waited;
+    waited.start();
+    while (ShownLines(memo) != QStringList{"Reading file 1"} && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(ShownLines(memo), QStringList{"Reading file 1"});
+
+    // A line added, or a line replaced, shows what was appended before it first.
+    memo.Lines().AppendToLastLine(" / 2");
+    memo.Lines().Add("next");
+    EXPECT_EQ(ShownLines(memo), QStringList({"Reading file 1 / 2", "next"}));
+    memo.Lines().AppendToLastLine(" line");
+    memo.Lines().Set(0, "first");
+    EXPECT_EQ(ShownLines(memo), QStringList({"first", "next line"}));
+}
+
+TEST(MemoLines, LinesLongerThanAScreenBlockKeepTheirPlaceWhenOthersChange)
+{
+    const QString longLine = QString(qv::Memo::kShownBlockChars * 2, u'y') + "end";
+    qv::Memo memo;
+    memo.Lines().Add("one");
+    memo.Lines().Add(longLine);
+    memo.Lines().Add("three");
+    memo.Lines().Add(longLine);
+    memo.Lines().Set(2, "3\r\n" + longLine);
+    memo.Lines().Set(0, "1");
+    const QStringList expected{"1", longLine, "3", longLine, longLine};
+    EXPECT_EQ(memo.Lines().Strings(), expected);
+    EXPECT_EQ(ShownLines(memo), ExpectedShown(expected));
+    memo.Lines().SetText("x\r\n" + longLine + "\r\n");
+    EXPECT_EQ(ShownLines(memo), ExpectedShown({"x", longLine}));
+    memo.Lines().Clear();
+    memo.Lines().Add("again");
+    EXPECT_EQ(ShownLines(memo), QStringList{"again"});
 }
 
 TEST(Memo, IsReadOnlyAndWrapsLongLines)

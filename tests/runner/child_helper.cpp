@@ -9,8 +9,13 @@
 //                 writes TEXT and ends; this program goes on at once
 //   close         close standard output and standard error: the output ends here
 //   waitfor:MS:PATH  wait until the file PATH exists, at most MS milliseconds
+//   term:ignore   ignore SIGTERM from here on (and so does every process started after)
+//   term:default  end on SIGTERM again
+//   grandchild:MS leave behind a process that holds the output, prints "grandchild:<pid>\n"
+//                 at once and lives MS milliseconds; this program goes on at once
 // Writes go straight to the descriptors, so nothing waits in a buffer.
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -77,6 +82,14 @@ int main(int argc, char **argv)
             if (::fork() == 0) {
                 Sleep(ms);
                 Write(1, text);
+                ::_exit(0);
+            }
+        } else if (step == "term:ignore" || step == "term:default") {
+            std::signal(SIGTERM, step == "term:ignore" ? SIG_IGN : SIG_DFL);
+        } else if (step.rfind("grandchild:", 0) == 0) {
+            if (::fork() == 0) {
+                Write(1, "grandchild:" + std::to_string(::getpid()) + "\n");
+                Sleep(value);
                 ::_exit(0);
             }
         } else if (step == "close") {

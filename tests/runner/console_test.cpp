@@ -4,6 +4,7 @@
 #include "tests/runner/MainWindowFixture.h"
 
 #include <QFile>
+#include <QTextBlock>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -63,6 +64,71 @@ TEST(ConsoleEcho, PiecesBecomeMemoLinesAndTheMarkerIsFound)
         }
         EXPECT_EQ(Lines(memo), QStringList{"earlier"} + c.lines) << c.name;
         EXPECT_EQ(marker, c.marker) << c.name;
+    }
+}
+
+// The lines the memo held when an open line was continued by replacing it with itself and
+// the piece. In terms of the memo's text, which ends with CR LF: a piece that starts a line
+// goes after the text with a CR LF of its own; a piece that continues the open line goes
+// just before the text's final CR LF.
+QStringList LinesBySplicingText(const std::vector<QByteArray> &pieces)
+{
+    QString text = QStringLiteral("earlier\r\n");
+    bool lineEnded = true;
+    for (const QByteArray &bytes : pieces) {
+        const QString piece = NormalizeLineBreaks(QString::fromLatin1(bytes));
+        if (piece.isEmpty())
+            continue;
+        if (lineEnded)
+            text += piece + QStringLiteral("\r\n");
+        else
+            text.insert(text.size() - 2, piece);
+        lineEnded = piece.endsWith(u'\n');
+    }
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
+TEST(ConsoleEcho, AnOpenLineContinuedPieceByPieceHoldsTheLinesOfTheSplicedText)
+{
+    const QByteArray outputs[] = {
+        "progress\r10%\r20%\r30%", // lone CRs redraw a count, the line never ends
+        "a\r\nb\r\n",               // CR LF, a read may part them
+        "x\ny\n\nz",                // lone LFs and an empty line
+        "a\r\r\nb\r",               // CR CR LF; a CR at the very end
+        "\r\n\r\n\n",              // line ends alone
+        "no line end at all",
+        "ERROR: x\rmore\n\rnext",
+    };
+    for (const QByteArray &output : outputs) {
+        // Every way of reading it in one, two or three pieces, and byte by byte.
+        std::vector<std::vector<QByteArray>> readings;
+        for (qsizetype i = 0; i <= output.size(); ++i)
+            for (qsizetype j = i; j <= output.size(); ++j)
+                readings.push_back({output.left(i), output.mid(i, j - i), output.mid(j)});
+        std::vector<QByteArray> bytes;
+        for (const char c : output)
+            bytes.push_back(QByteArray(1, c));
+        readings.push_back(bytes);
+        for (const std::vector<QByteArray> &pieces : readings) {
+            qv::Memo memo;
+            memo.Lines().Add("earlier");
+            ConsoleEcho echo;
+            for (const QByteArray &piece : pieces)
+                ConsoleEcho::Show(memo.Lines(), echo.Take(piece));
+            QByteArrayList cut(pieces.begin(), pieces.end());
+            ASSERT_EQ(Lines(memo), LinesBySplicingText(pieces)) << cut.join('|').toStdString();
+            // The screen shows each line, its CRs and LFs left out.
+            memo.ShowPending();
+            QStringList shown;
+            for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next())
+                shown.append(b.text());
+            QStringList expected = Lines(memo);
+            for (QString &line : expected)
+                line.remove(u'\r').remove(u'\n');
+            ASSERT_EQ(shown, expected) << cut.join('|').toStdString();
+        }
     }
 }
 
@@ -161,7 +227,7 @@ TEST_F(RunChildTest, RunControlsAreDisabledWhileTheChildRunsAndEnabledAfter)
     EXPECT_TRUE(form_->BtnUDRE->isEnabled());
 }
 
-TEST_F(RunChildTest, ClosingTheMainWindowDuringARunSavesAtOnceAndTheRunGoesOn)
+TEST_F(RunChildTest, ClosingTheMainWindowDuringARunSavesAtOnceAndEndsTheChildAndTheRun)
 {
     ASSERT_NO_FATAL_FAILURE(ShowAsMainWindowWithoutSettingsFile());
     const int before = form_->Status->Lines().Count();
@@ -170,11 +236,14 @@ TEST_F(RunChildTest, ClosingTheMainWindowDuringARunSavesAtOnceAndTheRunGoesOn)
         form_->close();
         savedAtClose = QFile::exists(WorkPath("frmwrk.cnf"));
     });
-    form_->RunChild(kHelper, {"sleep:100", "out:after the close\\n"});
+    EXPECT_THROW(form_->RunChild(kHelper, {"sleep:100", "out:after the close\\n"}), qv::AbortError);
+    // Once closing, no further child starts.
+    EXPECT_THROW(form_->RunChild(kHelper, {"out:a later child\\n"}), qv::AbortError);
     qv::Form::SetMainForm(nullptr);
     EXPECT_TRUE(savedAtClose);
     EXPECT_FALSE(form_->isVisible());
-    EXPECT_EQ(form_->Status->Lines().Strings().mid(before), (QStringList{"after the close", "", ""}));
+    EXPECT_EQ(form_->Status->Lines().Strings().mid(before), QStringList{});
+    EXPECT_EQ(form_->Console, nullptr);
 }
 
 TEST_F(RunChildTest, EventsAndACloseRequestAreServedWhileTheChildIsSilent)
@@ -189,17 +258,19 @@ TEST_F(RunChildTest, EventsAndACloseRequestAreServedWhileTheChildIsSilent)
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         if (Added() != silence)
             return;
-        if (++silentTicks == 3) {
+        if (++silentTicks == 5) {
             form_->close();
             savedAtClose = QFile::exists(WorkPath("frmwrk.cnf"));
         }
     });
     ticker.start();
-    form_->RunChild(kHelper, {"out:before the silence\\n", "sleep:2000", "out:after it\\n"});
+    EXPECT_THROW(form_->RunChild(kHelper, {"out:before the silence\\n", "sleep:2000", "out:after it\\n"}),
+                 qv::AbortError);
     ticker.stop();
     qv::Form::SetMainForm(nullptr);
     EXPECT_GE(silentTicks, 5);
     EXPECT_TRUE(savedAtClose);
     EXPECT_FALSE(form_->isVisible());
-    EXPECT_EQ(Added(), (silence + QStringList{"after it", "", ""}));
+    // The child was ended in its silence: it never wrote its last line.
+    EXPECT_EQ(Added(), silence);
 }

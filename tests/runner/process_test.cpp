@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using qv::ChildProcess;
 
@@ -144,4 +145,69 @@ TEST(ChildProcess, ArgumentsReachTheChildUnchangedWithoutAShell)
     // Blanks, quotes and shell characters stay inside their argument.
     const Output o = RunHelper({"out:a b;$(echo x) 'q' *\\n"});
     EXPECT_EQ(o.text, "a b;$(echo x) 'q' *\n");
+}
+
+// Ended: no such process any more, or one that has ended and waits to be reaped by whoever
+// adopted it (the child's own parent reaps it; an orphan's adopter may never do so).
+bool Ended(pid_t pid)
+{
+    const char state = ProcessState(pid);
+    return state == 0 || state == 'Z';
+}
+
+TEST(ChildProcess, StopEndsTheChildAndWhatItStartedFromInsideTheReadsAndEndsThem)
+{
+    const QStringList ready{"out:ready\\n", "sleep:60000", "out:after the sleep\\n"};
+    const struct Case {
+        const char *name;
+        QStringList steps;
+        bool needsKill; // a member of the group ignores the polite signal
+    } cases[] = {
+        {"both end on SIGTERM", QStringList{"grandchild:60000"} + ready, false},
+        {"child ignores SIGTERM", QStringList{"grandchild:60000", "term:ignore"} + ready, true},
+        {"grandchild ignores SIGTERM", QStringList{"term:ignore", "grandchild:60000", "term:default"} + ready, true},
+        {"child has closed its output", QStringList{"grandchild:60000", "close"} + ready, false},
+    };
+    const int grace = 300;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildProcess child;
+        child.Start(kHelper, c.steps);
+        const pid_t pid = child.Pid();
+        QByteArray text;
+        pid_t grandchild = 0;
+        int pumpsWhileStopping = 0;
+        bool stopping = false;
+        QElapsedTimer stopTime;
+        // Stopped from the pump, as a program that serves its events while reading does.
+        child.ReadPieces(
+            [&] {
+                if (stopping) {
+                    ++pumpsWhileStopping;
+                    return;
+                }
+                const qsizetype at = text.indexOf("grandchild:");
+                const bool childReady = text.contains("ready\n") || c.steps.contains("close");
+                if (at < 0 || text.indexOf('\n', at) < 0 || !childReady)
+                    return;
+                grandchild = pid_t(text.mid(at + 11, text.indexOf('\n', at) - at - 11).toInt());
+                // One group led by the child, the grandchild in it.
+                EXPECT_EQ(::getpgid(pid), pid);
+                EXPECT_EQ(::getpgid(grandchild), pid);
+                stopping = true;
+                stopTime.start();
+                child.Stop([&] { ++pumpsWhileStopping; }, grace);
+            },
+            [&](const QByteArray &piece) { text += piece; });
+        ASSERT_TRUE(stopping) << text.toStdString();
+        EXPECT_FALSE(text.contains("after the sleep"));
+        EXPECT_EQ(ProcessState(pid), 0) << "the child is reaped";
+        EXPECT_TRUE(Ended(grandchild)) << "state " << ProcessState(grandchild);
+        if (c.needsKill) {
+            EXPECT_GE(stopTime.elapsed(), grace) << "killed before its grace had passed";
+            EXPECT_GT(pumpsWhileStopping, 0);
+        }
+        char buf[8];
+        EXPECT_EQ(child.Read(buf, sizeof buf), 0);
+    }
 }

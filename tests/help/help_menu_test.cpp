@@ -2,6 +2,7 @@
 // documents are looked for, how far the settings may shape a target, the box that names a
 // target the desktop cannot open, and the real opener.
 #include "tests/help/HelpFixture.h"
+#include "tests/platform_gui/ServeEvents.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -327,24 +328,14 @@ TEST_F(RealOpenerTest, AnOpenerThatEndsWithAFailureBringsTheBoxWhenItEndsOneThat
             return QStringList();
         return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
     };
-    // Serves the message loop, as the window does, until done or a fault has taken too long.
-    const auto serveUntil = [](const std::function<bool()> &done) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < 20000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return done();
-    };
 
     form->QuorvelOnline1->trigger();
-    ASSERT_TRUE(serveUntil([&] { return ended().size() == 1; }));
+    ASSERT_TRUE(ServeUntil([&] { return ended().size() == 1; }));
     form->ContactQuorvelTeam1->trigger();
     // The click returned while the opener still ran.
     EXPECT_EQ(ended().size(), 1);
     EXPECT_TRUE(ui.messages.empty());
-    ASSERT_TRUE(serveUntil([&] { return !ui.messages.empty(); }));
+    ASSERT_TRUE(ServeUntil([&] { return !ui.messages.empty(); }));
     EXPECT_EQ(ended().size(), 2);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.startsWith("mailto:quorvel@example.com could not be opened."))

@@ -3,22 +3,11 @@
 // the program's message loop ends.
 #include "tests/launchers/RunFixture.h"
 #include "shell/WorkForms.h"
+#include "tests/runner/ProcessState.h"
 
 #include <QTimer>
 
 namespace {
-
-// The state letter of a process in /proc ('Z' for one that has ended but is not reaped),
-// or 0 when there is no such process any more.
-char ProcessState(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const qsizetype end = text.lastIndexOf(')');
-    return end < 0 || end + 2 >= text.size() ? 0 : text[end + 2];
-}
 
 pid_t PidIn(const QString &file)
 {

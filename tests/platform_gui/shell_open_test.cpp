@@ -2,6 +2,7 @@
 // opener cannot start or ends with a failure, never for an opener that succeeds, and the
 // caller never waits for the opener.
 #include "platform/gui/UserInterface.h"
+#include "tests/platform_gui/ServeEvents.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,17 +54,6 @@ struct ShellOpen : ::testing::Test {
     void Open(const QString &target)
     {
         qv::UI().ShellOpen(target, [this, target] { failures << target; });
-    }
-    // Serves the message loop, as a window does, until done or a fault has taken too long.
-    static bool ServeUntil(const std::function<bool()> &done)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < 20000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return done();
     }
 };
 

@@ -1,5 +1,6 @@
 // The child process layer against a real child program (the helper of this folder).
 #include "platform/core/Process.h"
+#include "tests/runner/ProcessState.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -101,18 +102,6 @@ TEST(ChildProcess, ProgramThatCannotStartThrowsNamingIt)
         char buf[8];
         EXPECT_EQ(child.Read(buf, sizeof buf), 0);
     }
-}
-
-// The state letter of a process in /proc ('Z' for one that has ended but is not reaped),
-// or 0 when there is no such process any more.
-char ProcessState(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const qsizetype end = text.lastIndexOf(')');
-    return end < 0 || end + 2 >= text.size() ? 0 : text[end + 2];
 }
 
 TEST(ChildProcess, ChildThatClosesItsOutputAndLivesOnNeverHoldsUpTheCaller)

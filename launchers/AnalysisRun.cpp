@@ -134,22 +134,18 @@ bool WriteProcessList(RunContext &c)
 {
     const ProcessListStep &p = *c.row.processList;
     RunServices &s = c.services;
-    bool cancelled = false;
-    Step(p.guarded, [&] {
-        QStringList lines{s.ProcessPeriodLine()};
-        if (p.receiverLine)
-            lines << p.receiverLine(c);
-        if (p.receiverCheck && !p.receiverCheck(c)) {
-            cancelled = true;
-            return;
-        }
-        // Runs with a dialog write where they started; the others where they are now.
-        const QString folder = c.row.dialog ? c.workingFolder : s.CurrentFolder();
-        s.WriteProcessList(p.hiddenList(c), folder, lines);
-    });
-    if (cancelled)
+    QStringList lines{s.ProcessPeriodLine()};
+    if (p.receiverLine)
+        lines << p.receiverLine(c);
+    if (p.receiverCheck && !p.receiverCheck(c)) {
         Cancelled(s);
-    return !cancelled;
+        return false;
+    }
+    // Runs with a dialog write where they started; the others where they are now. A file
+    // that cannot be written ends the run: the module would read an older period's.
+    const QString folder = c.row.dialog ? c.workingFolder : s.CurrentFolder();
+    s.WriteProcessList(p.hiddenList(c), folder, lines);
+    return true;
 }
 
 bool WritesProcessListAt(const RunRow &row, ProcessListAt at) { return row.processList && row.processList->at == at; }
@@ -190,27 +186,52 @@ struct BackToWorkingFolder {
     }
 };
 
-} // namespace
+// What every end of a run leaves, whatever ended it: no "Please Wait ..." window, and a
+// viewer that gets back what step 1 hid when the run stops before its results, so that
+// the graph on show stays usable.
+struct RunEnd {
+    RunServices &s;
+    bool pleaseWaitShown = false;
+    bool resultsReached = false;
 
-void ExecuteRun(const RunRow &row, RunServices &s)
-{
-    RunContext c{s, row, {}, nullptr};
-
-    // Every end of a run before its results (a stop, a cancel, a failure that throws) gives
-    // the viewer back the menus and sliders that step 1 hid: the graph on show stays usable.
-    struct ViewerBack {
-        RunServices &s;
-        bool resultsReached = false;
-        ~ViewerBack()
-        {
-            if (resultsReached)
-                return;
-            try {
+    void FreePleaseWait()
+    {
+        if (!pleaseWaitShown)
+            return;
+        pleaseWaitShown = false;
+        s.FreePleaseWait();
+    }
+    ~RunEnd()
+    {
+        try {
+            FreePleaseWait();
+            if (!resultsReached)
                 s.RestoreViewerMenus();
-            } catch (...) {
-            }
+        } catch (...) {
         }
-    } viewerBack{s};
+    }
+};
+
+// A step that failed: its reason, then the run ends as every failed run does. Past the
+// viewer's reset the viewer shows no graph of an earlier run under this run's menu.
+void Failed(RunServices &s, const QString &reason, bool resultsReached)
+{
+    try {
+        s.AddStatus(QStringLiteral("ERROR: ") + reason);
+        s.AddStatus(QString());
+        NotCompleted(s);
+        if (resultsReached)
+            s.ReleaseViewerGraph();
+    } catch (...) {
+    }
+}
+
+// The steps of a run from the period check to its last line. Failures that throw are left
+// to ExecuteRun.
+void RunSteps(RunContext &c, RunEnd &end)
+{
+    const RunRow &row = c.row;
+    RunServices &s = c.services;
 
     // Step 1: reset the viewer's menus, clear the error flag, check the period.
     s.HideViewerMenus();
@@ -226,7 +247,25 @@ void ExecuteRun(const RunRow &row, RunServices &s)
             return;
     }
 
-    // Step 5: the graphs of the previous run of this analysis.
+    // Steps 5 and 6: download the messages of the period.
+    s.WriteDownloadConfig();
+    if (row.download)
+        s.RunDownload();
+    if (s.DownloadFailed()) {
+        // Whatever the reason (a list that reports an error, no list to judge, a tool that
+        // could not start or crashed), the run ends as a module's error ends it.
+        NotCompleted(s);
+        return;
+    }
+    if (row.errorTestAfterDownload && s.ErrorFound()) {
+        NotCompleted(s);
+        return;
+    }
+    if (WritesProcessListAt(row, ProcessListAt::AfterDownload))
+        WriteProcessList(c);
+
+    // Step 7: the graphs of the previous run of this analysis, only now that the module is
+    // about to make new ones: a run that stops earlier keeps them.
     Step(row.guardedDelete, [&] {
         for (const QString &pattern : row.deletePatterns)
             s.DeleteImages(pattern, row.sparedPatterns);
@@ -237,23 +276,6 @@ void ExecuteRun(const RunRow &row, RunServices &s)
     });
     if (row.afterDelete)
         row.afterDelete(c);
-
-    // Steps 6 and 7: download the messages of the period.
-    s.WriteDownloadConfig();
-    if (row.download)
-        s.RunDownload();
-    if (s.DownloadFailed()) {
-        // Whatever the reason (a list that reports an error, no list to judge, a tool that
-        // could not start), the run ends as a module's error ends it.
-        NotCompleted(s);
-        return;
-    }
-    if (row.errorTestAfterDownload && s.ErrorFound()) {
-        NotCompleted(s);
-        return;
-    }
-    if (WritesProcessListAt(row, ProcessListAt::AfterDownload))
-        WriteProcessList(c);
 
     // Steps 8 to 10: the module.
     s.AddStatus(row.processingLine);
@@ -271,12 +293,15 @@ void ExecuteRun(const RunRow &row, RunServices &s)
     if (row.converts)
         s.ProcessMessages();
     s.AddStatus(QStringLiteral("Plotting Graphs... Please Wait."));
+    end.pleaseWaitShown = true;
     s.ShowPleaseWait();
-    if (row.converts)
-        s.ConvertImages();
+    if (row.converts && !s.ConvertImages()) {
+        NotCompleted(s);
+        return;
+    }
     if (row.crop)
         s.CropGraph(*row.crop);
-    viewerBack.resultsReached = true;
+    end.resultsReached = true;
     s.MakeMenuInvisible();
 
     // Steps 12 and 13: the run's View menu and graph box, its own items reset, then the
@@ -290,7 +315,7 @@ void ExecuteRun(const RunRow &row, RunServices &s)
     }
 
     // Step 14.
-    s.FreePleaseWait();
+    end.FreePleaseWait();
     if (!row.untickAfterWait.isEmpty())
         s.SetItemChecked(row.untickAfterWait, false);
 
@@ -321,6 +346,24 @@ void ExecuteRun(const RunRow &row, RunServices &s)
     AddLines(s, {QString(), QStringLiteral("-------ANALYSIS COMPLETED ------"), QString()});
     if (row.dialog && row.dialog->deleteAtEnd)
         row.dialog->destroy();
+}
+
+} // namespace
+
+void ExecuteRun(const RunRow &row, RunServices &s)
+{
+    RunContext c{s, row, {}, nullptr};
+    RunEnd end{s};
+    try {
+        RunSteps(c, end);
+    } catch (const qv::AbortError &) {
+        // The program is ending: nothing more is said or shown.
+        throw;
+    } catch (const std::exception &e) {
+        Failed(s, QString::fromLocal8Bit(e.what()), end.resultsReached);
+    } catch (...) {
+        Failed(s, QStringLiteral("unexpected failure"), end.resultsReached);
+    }
 }
 
 } // namespace qv::runs

@@ -23,13 +23,13 @@
 //      processList.receiverCheck returning false the run ends with the cancel lines.
 //   4  writeConfig (into context.workingFolder), then that folder is made current again.
 //      Every end of a run that had a dialog leaves the remembered folder current.
-//   5  deletePatterns (DeleteImages, sparing sparedPatterns) and deleteFiles (by name),
-//      guarded or not; converting runs pump once at the end of a guarded block. Then
-//      afterDelete.
-//   6  WriteDownloadConfig, RunDownload (when download).
-//   7  DownloadFailed ends the run with the ERROR FOUND line.
+//   5  WriteDownloadConfig, RunDownload (when download).
+//   6  DownloadFailed ends the run with the ERROR FOUND line.
 //      errorTestAfterDownload: ErrorFound also ends a download that passed.
 //      processList at AfterDownload: the file goes to the current folder of the moment.
+//   7  deletePatterns (DeleteImages, sparing sparedPatterns) and deleteFiles (by name),
+//      guarded or not; converting runs pump once at the end of a guarded block. Then
+//      afterDelete. Old graphs go only now, when the module is about to make new ones.
 //   8  processingLine, "".
 //   9  RunModule(program, arguments + moduleArguments).
 //  10  ErrorFound ends the run with the ERROR FOUND line.
@@ -45,7 +45,10 @@
 //      goes only when its BMP copy exists); deleteFilesAtEnd by name, guarded.
 //  17  "", "-------ANALYSIS COMPLETED ------", "". dialog.deleteAtEnd deletes the dialog.
 // A run that ends before MakeMenuInvisible, by any stop or failure, ends with
-// RestoreViewerMenus.
+// RestoreViewerMenus. A step that throws ends the run with its text as an "ERROR:" line, an
+// empty line and the ERROR FOUND line (after MakeMenuInvisible the viewer then lets go of
+// its graph); a failed conversion ends it with the ERROR FOUND line. The "Please Wait ..."
+// window goes on every end.
 #include <QMargins>
 #include <QSize>
 #include <QString>
@@ -89,15 +92,18 @@ public:
     virtual void WriteDownloadConfig() = 0;
     // Runs the download tool with the period argument of the selection.
     virtual void RunDownload() = 0;
-    // True when the run must stop at the download. Says why in Status, ending with an empty
-    // line; a missing or empty list also raises the error flag.
+    // True when the run must stop at the download (a tool that could not start or was ended
+    // by a signal, a list that reports an error, no list). Says why in Status, ending with an
+    // empty line; a missing or empty list also raises the error flag.
     virtual bool DownloadFailed() = 0;
     virtual void AddStatus(const QString &line) = 0;
     // Runs a program of the working folder with its arguments.
     virtual void RunModule(const QString &program, const QStringList &arguments) = 0;
     virtual bool ErrorFound() = 0;
     virtual void ProcessMessages() = 0;
-    virtual void ConvertImages() = 0;
+    // Converts the module's PNG graphs; false when the converter failed as a whole (it could
+    // not start or was ended by a signal), which Status has said.
+    virtual bool ConvertImages() = 0;
     virtual void ShowPleaseWait() = 0;
     virtual void FreePleaseWait() = 0;
     virtual void MakeMenuInvisible() = 0;
@@ -114,7 +120,9 @@ public:
     virtual void ReportNoResults() = 0;
     // The viewer shows no graph: its picture released, its caption naming the run's analysis.
     virtual void ReleaseViewerGraph() = 0;
-    // Crops the graph through the work images; throws when it cannot.
+    // Crops the graph through the work images; throws when it cannot. Any step may throw a
+    // std::exception whose text says what failed: the run then ends with that text as an
+    // "ERROR:" line and the ERROR FOUND line.
     virtual void CropGraph(const GraphCrop &crop) = 0;
 
     // The run's working folder: the current directory, and making a folder current again.
@@ -203,7 +211,6 @@ enum class ProcessListAt {
 
 struct ProcessListStep {
     ProcessListAt at = ProcessListAt::AfterDownload;
-    bool guarded = true; // a failed write is ignored
     // The invisible list box of the run's form that carries the lines.
     std::function<qv::ListBox &(RunContext &)> hiddenList;
     // The second line (the receiver file), for the runs that have one.

@@ -43,9 +43,10 @@ public:
     void RunDownload() override
     {
         RunStart();
-        m_.RunDownload();
+        downloadRan_ = m_.RunDownload();
     }
-    bool DownloadFailed() override { return m_.DownloadFailed(); }
+    // A tool that could not start or crashed has said so; its list, if any, is not judged.
+    bool DownloadFailed() override { return !downloadRan_ || m_.DownloadFailed(); }
     void AddStatus(const QString &line) override { m_.Status->Lines().Add(line); }
     void RunModule(const QString &program, const QStringList &arguments) override
     {
@@ -58,7 +59,7 @@ public:
         QApplication::processEvents();
         m_.AbortRunIfClosing();
     }
-    void ConvertImages() override { m_.ConvertImages(); }
+    bool ConvertImages() override { return m_.ConvertImages(); }
     void ShowPleaseWait() override
     {
         PleaseWait = new TPleaseWait(&m_);
@@ -90,7 +91,7 @@ public:
     {
         m_.ShowFirstGraph(fileName, caption);
     }
-    void DeleteImageFile(const QString &fileName) override { QFile::remove(ImagePath(fileName)); }
+    void DeleteImageFile(const QString &fileName) override { m_.DeleteImageFile(fileName); }
     void ReportNoResults() override { m_.ReportNoResults(); }
     void ReleaseViewerGraph() override { m_.ReleaseViewerGraph(); }
     void DeleteConvertedImages(const QString &pattern, const QStringList &spared) override
@@ -158,6 +159,7 @@ private:
 
     TMainFrm &m_;
     QDateTime start_;
+    bool downloadRan_ = true;
 };
 
 // "&Long Term Correction Analysis ..." reads "Long Term Correction Analysis".
@@ -181,12 +183,27 @@ void TMainFrm::RunAnalysis(const QString &handler)
     const RunRow *row = FindRun(handler);
     if (!row)
         throw std::logic_error("no analysis run " + handler.toStdString());
+    // One run at a time: a click that reaches a handler while a run works (served between
+    // its steps) is dropped.
+    if (RunUnderWay())
+        return;
     const QAction *item = findChild<QAction *>(row->menuItem);
     RunName = item ? AnalysisName(item->text()) : QString();
+    // The controls that start a run stay disabled from the click to the run's last line.
+    DisableControls();
     struct EndOfRun {
-        QString &name;
-        ~EndOfRun() { name.clear(); }
-    } end{RunName};
+        TMainFrm &form;
+        ~EndOfRun()
+        {
+            form.RunName.clear();
+            // Clicks and keys that came while the run worked reach the disabled controls
+            // now and go: none of them starts a run once the run has ended. A close of the
+            // window meanwhile is served too, and ends the program as usual.
+            if (!form.Closing())
+                QApplication::processEvents();
+            form.EnableControls();
+        }
+    } end{*this};
     MainWindowServices services(*this);
     ExecuteRun(*row, services);
 }

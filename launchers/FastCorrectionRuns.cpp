@@ -34,8 +34,7 @@ std::vector<RunRow> FastCorrectionRunRows()
     fcdf.handler = "BtnFCDFClick";
     fcdf.button = "BtnFCDF";
     fcdf.menuItem = "FastCorrectionDegradationFactorAnalysis1";
-    // A file that cannot be written ends this run with the error box.
-    fcdf.processList = ProcessListStep{ProcessListAt::AfterDownload, false,
+    fcdf.processList = ProcessListStep{ProcessListAt::AfterDownload,
                                        [](RunContext &) -> qv::ListBox & { return *FrmFCDFAnalysis->processFCDFlist; },
                                        {}, {}};
     fcdf.caption = "Fast Corrections Degradtion Factor";
@@ -46,7 +45,7 @@ std::vector<RunRow> FastCorrectionRunRows()
     timeout.button = "BtnTIMEOUT";
     timeout.menuItem = "FastCorrectionTimeoutAnalysis1";
     timeout.processList = ProcessListStep{
-        ProcessListAt::AfterDownload, true,
+        ProcessListAt::AfterDownload,
         [](RunContext &) -> qv::ListBox & { return *FrmTIMEOUTAnalysis->processTIMEOUTlist; }, {}, {}};
     timeout.caption = "Fast Corrections Timeout for PRN";
     timeout.captionAddsPrn = true;

@@ -263,7 +263,6 @@ void PrefillFromConfig(TOptionDialog &dialog, ModuleConfig config) {
 ProcessListStep DialogProcessList(ProcessListAt at, bool receiverFile) {
     ProcessListStep p;
     p.at = at;
-    p.guarded = true;
     p.hiddenList = [](RunContext &c) -> qv::ListBox & {
         return static_cast<TOptionDialog &>(*c.dialog).ProcessList();
     };

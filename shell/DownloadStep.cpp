@@ -38,7 +38,7 @@ QString TMainFrm::BuildPeriodArgument()
            u' ' + D1->Text() + u' ' + HH1->Text();
 }
 
-void TMainFrm::RunDownload()
+bool TMainFrm::RunDownload()
 {
     // A list left by an earlier download must not be judged as this one's: without it a
     // tool that cannot start, or ends without writing, fails the run.
@@ -48,7 +48,9 @@ void TMainFrm::RunDownload()
                             list.errorString());
         SetErrorFlag(true);
     }
-    RunChild(QDir::currentPath() + u'/' + kDownloadTool, BuildPeriodArgument().split(u' ', Qt::SkipEmptyParts));
+    // The tool's list says whether it worked, not its exit status.
+    return RunChild(QDir::currentPath() + u'/' + kDownloadTool, BuildPeriodArgument().split(u' ', Qt::SkipEmptyParts),
+                    ExitStatus::Ignored);
 }
 
 bool TMainFrm::DownloadFailed()

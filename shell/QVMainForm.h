@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <array>
 #include <utility>
 #include <vector>
@@ -144,11 +145,18 @@ public:
     bool ErrorFound() const;
 
     // ---- Child runner and download step (runner developer) ----
+    // Whether a child's exit status tells that it failed (a module's does; the download tool
+    // and the converter are judged otherwise).
+    enum class ExitStatus { Judged, Ignored };
     // Runs program (a full path) with its arguments as a hidden child, its output going to
-    // Status as it arrives, with the run controls disabled until the output has ended. A
-    // close of the window ends the child and the processes it started, and the run with
-    // them (AbortRunIfClosing); once closing, no child is started.
-    void RunChild(const QString &program, const QStringList &arguments = {});
+    // Status as it arrives, with the run controls disabled until it has ended. A child that
+    // could not start, ended by a signal or (Judged) with a status other than 0 is said in
+    // Status, raises the error flag and gives false. A close of the window ends the child
+    // and the processes it started, and the run with them (AbortRunIfClosing); once
+    // closing, no child is started.
+    bool RunChild(const QString &program, const QStringList &arguments = {},
+                  ExitStatus exitStatus = ExitStatus::Judged);
+    // The controls that start a run; nested calls pair up, the outermost pair counts.
     void DisableControls();
     void EnableControls();
     // Writes Tarsel_download.cfg: server address, GEO PRN, "0". Throws when it cannot.
@@ -156,8 +164,8 @@ public:
     // The download tool's period argument from the period selection, fields as typed.
     QString BuildPeriodArgument();
     // Removes the earlier downloaded.lst and runs the download tool of the working folder
-    // with the period argument.
-    void RunDownload();
+    // with the period argument. False when the tool could not start or ended by a signal.
+    bool RunDownload();
     // True when the run must stop: "ERROR:" in the first line of downloaded.lst (which is
     // then added to Status, followed by an empty line), or no list, or an empty one (which
     // is said in Status, unless the download has already reported an error, and raises the
@@ -179,11 +187,18 @@ public:
     // Deletes every entry of img matching the wildcard and none of spared; entries that
     // cannot go stay.
     void DeleteImages(const QString &pattern, const QStringList &spared = {});
-    // Runs img/Pixmorph with img as the current directory; without img nothing runs.
-    void ConvertImages();
-    // Writes the notice onto the graph img/fileName; any failure leaves the file as it was.
+    // Deletes one file of img by its name; a file that cannot go stays.
+    void DeleteImageFile(const QString &fileName);
+    // Runs img/Pixmorph with img as the current directory; without img nothing runs. False
+    // when the converter could not start or ended by a signal (images it could not convert
+    // are named in its output and do not count).
+    bool ConvertImages();
+    // Writes the notice onto the graph img/fileName. A missing file is left alone; one that
+    // cannot be read or written stays as it was and throws, naming it.
     void StampNotice(const QString &fileName);
-    // Loads img/fileName into the viewer, sets its caption and shows it; reports the outcome.
+    // Loads img/fileName into the viewer, sets its caption, shows it and says so in Status;
+    // without the file, reports that no results are plotted (ReportNoResults). A file that
+    // cannot be loaded throws, naming it, and changes nothing.
     void ShowFirstGraph(const QString &fileName, const QString &caption);
     // A run without a graph to show: the viewer lets go of its graph (ReleaseViewerGraph) and
     // Status says that no results are plotted.
@@ -227,8 +242,11 @@ public:
     void BtnXPLClick(QObject *sender);
     void BtnSIClick(QObject *sender);
     void BtnXPLMAPClick(QObject *sender);
-    // Walks the run of the analysis whose handler has that name.
+    // Walks the run of the analysis whose handler has that name; does nothing while a run is
+    // under way.
     void RunAnalysis(const QString &handler);
+    // From a run's click to its last line.
+    bool RunUnderWay() const { return controlsDisabled_ > 0; }
     // The name of the analysis of the run under way, as its Analysis menu item reads without
     // the accelerator mark and the closing dots ("Long Term Correction Analysis"); empty
     // between runs.
@@ -265,7 +283,10 @@ private:
     // What the last HideViewerMenus hid, each with whether it was shown before.
     std::vector<std::pair<qv::MenuItem *, bool>> hiddenViewerMenus_;
     std::vector<std::pair<QWidget *, bool>> hiddenViewerControls_;
+    // The graphs the run under way has deleted, until it shows new ones.
+    QSet<QString> runDeleted_;
     bool closing_ = false;
+    int controlsDisabled_ = 0;
 };
 
 extern TMainFrm *MainFrm;

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <array>
+#include <stdexcept>
 
 QString NoticeText()
 {
@@ -41,6 +42,7 @@ void TMainFrm::HideViewerMenus()
     // Each is remembered as it was, for a run that stops before its results.
     hiddenViewerMenus_.clear();
     hiddenViewerControls_.clear();
+    runDeleted_.clear();
     for (qv::MenuItem *menu : {v->File1, v->MnuViews_Dist, v->MnuViews_UDRE, v->MnuViews_Gap,
                                v->MnuViews_Refresh, v->MnuViews_Monitor, v->MnuViews_IGP}) {
         hiddenViewerMenus_.emplace_back(menu, menu->Visible());
@@ -59,6 +61,10 @@ void TMainFrm::RestoreViewerMenus()
         control->setVisible(visible);
     hiddenViewerMenus_.clear();
     hiddenViewerControls_.clear();
+    // The menus given back must not offer graphs the run deleted before it stopped.
+    if (FrmViewer)
+        FrmViewer->HideItemsOfDeletedGraphs(runDeleted_);
+    runDeleted_.clear();
 }
 
 void TMainFrm::MakeMenuInvisible()
@@ -67,6 +73,8 @@ void TMainFrm::MakeMenuInvisible()
     // The run has reached its results: what it hid is not given back.
     hiddenViewerMenus_.clear();
     hiddenViewerControls_.clear();
+    runDeleted_.clear();
+    v->ShowFixedGraphItems();
     v->File1->SetVisible(true);
     for (const TFrmViewer::ViewMenu &view : v->ViewMenus())
         view.menu->SetVisible(false);
@@ -92,13 +100,15 @@ QStringList ImageFolderEntries(const QString &pattern, const QStringList &spared
     return paths;
 }
 
-QStringList DeleteImageEntries(const QString &pattern, const QStringList &spared)
+QStringList DeleteImageEntries(const QString &pattern, const QStringList &spared, QSet<QString> *deleted)
 {
     QStringList kept;
     for (const QString &path : ImageFolderEntries(pattern, spared)) {
         QFile entry(path);
         if (!entry.remove())
             kept << QStringLiteral("img/") + QFileInfo(path).fileName() + QStringLiteral(": ") + entry.errorString();
+        else if (deleted)
+            deleted->insert(QFileInfo(path).fileName());
     }
     return kept;
 }
@@ -106,29 +116,40 @@ QStringList DeleteImageEntries(const QString &pattern, const QStringList &spared
 void TMainFrm::DeleteImages(const QString &pattern, const QStringList &spared)
 {
     // An entry that cannot be deleted (a folder, say) stays.
-    DeleteImageEntries(pattern, spared);
+    DeleteImageEntries(pattern, spared, &runDeleted_);
 }
 
-void TMainFrm::ConvertImages()
+void TMainFrm::DeleteImageFile(const QString &fileName)
+{
+    if (QFile::remove(ImagePath(fileName)))
+        runDeleted_.insert(fileName);
+}
+
+bool TMainFrm::ConvertImages()
 {
     const QString previous = QDir::currentPath();
     // Without an image folder nothing is converted: the converter is never looked for
     // anywhere else.
     if (!QDir::setCurrent(previous + QStringLiteral("/img")))
-        return;
+        return true;
     struct Back {
         QString folder;
         ~Back() { QDir::setCurrent(folder); }
     } back{previous};
-    RunChild(QDir::currentPath() + QStringLiteral("/Pixmorph"));
+    // Its exit status only says that an image could not be converted, which it names.
+    return RunChild(QDir::currentPath() + QStringLiteral("/Pixmorph"), {}, ExitStatus::Ignored);
 }
 
 void TMainFrm::StampNotice(const QString &fileName)
 {
     if (!AddCopyright || !FrmViewer)
         return;
+    const QString path = ImagePath(fileName);
+    // A graph the module did not write is no failure of the stamp: the steps that follow say
+    // what is missing.
+    if (!QFileInfo::exists(path))
+        return;
     try {
-        const QString path = ImagePath(fileName);
         ImageControl *canvas = AddCopyright->TempImage;
         canvas->LoadFromFile(path);
         // Indexed bitmaps cannot be painted on; a fixed pixel size keeps the text the same
@@ -148,23 +169,33 @@ void TMainFrm::StampNotice(const QString &fileName)
         }
         canvas->Picture().Assign(image);
         canvas->PictureChanged();
+        // Written whole or not at all: a graph that cannot be saved stays as it was.
         canvas->Picture().SaveToFile(path);
-    } catch (...) {
-        // A graph that cannot be stamped stays as it was.
+    } catch (const std::exception &e) {
+        throw std::runtime_error(QStringLiteral("cannot stamp the notice onto img/%1: %2")
+                                     .arg(fileName, QString::fromLocal8Bit(e.what()))
+                                     .toStdString());
     }
 }
 
 void TMainFrm::ShowFirstGraph(const QString &fileName, const QString &caption)
 {
+    // No graph is a run's possible outcome (an hour without the messages it needs); a graph
+    // that is there and cannot be shown is a failure of the run.
+    if (!QFileInfo::exists(ImagePath(fileName))) {
+        ReportNoResults();
+        return;
+    }
     try {
         FrmViewer->ShowGraph(fileName, caption);
-        FrmViewer->Show();
-        Status->Lines().Add(QString());
-        Status->Lines().Add(QStringLiteral("GRAPHICAL OUTPUT FULLY PRODUCED."));
-        Status->Lines().Add(QString());
-    } catch (...) {
-        ReportNoResults();
+    } catch (const std::exception &e) {
+        throw std::runtime_error(
+            QStringLiteral("cannot show img/%1: %2").arg(fileName, QString::fromLocal8Bit(e.what())).toStdString());
     }
+    FrmViewer->Show();
+    Status->Lines().Add(QString());
+    Status->Lines().Add(QStringLiteral("GRAPHICAL OUTPUT FULLY PRODUCED."));
+    Status->Lines().Add(QString());
 }
 
 void TMainFrm::ReleaseViewerGraph()
@@ -173,8 +204,7 @@ void TMainFrm::ReleaseViewerGraph()
     // shown before nor its caption may pass for this run's.
     if (!FrmViewer)
         return;
-    FrmViewer->Img->Picture().Assign(QImage());
-    FrmViewer->Img->PictureChanged();
+    FrmViewer->Img->Clear();
     FrmViewer->SetCaption(RunName);
 }
 

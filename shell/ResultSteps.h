@@ -1,5 +1,6 @@
 #pragma once
 // Settings and constants of the result steps (the steps themselves are members of TMainFrm).
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,8 @@ QString NoticeText();
 // match the wildcard and none of the wildcards of spared, hidden and system entries included.
 QStringList ImageFolderEntries(const QString &pattern, const QStringList &spared = {});
 
-// Deletes the entries that ImageFolderEntries finds. Returns one text per entry that could
-// not be deleted: "img/<name>: <reason>".
-QStringList DeleteImageEntries(const QString &pattern, const QStringList &spared = {});
+// Deletes the entries that ImageFolderEntries finds, adding the name of each one deleted to
+// deleted when given. Returns one text per entry that could not be deleted:
+// "img/<name>: <reason>".
+QStringList DeleteImageEntries(const QString &pattern, const QStringList &spared = {},
+                               QSet<QString> *deleted = nullptr);

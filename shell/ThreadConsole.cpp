@@ -4,6 +4,8 @@
 #include "shell/QVMainForm.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <cstring>
 
 QString NormalizeLineBreaks(const QString &text)
 {
@@ -69,31 +71,53 @@ void TThreadConsole::RunCaptured()
         FlagError();
         return;
     }
-    ReadChildOutput(child);
+    started_ = true;
+    const auto serveEvents = [] { QCoreApplication::processEvents(); };
+    // Events served while the child runs may ask for it to end (a close of the main
+    // window): then it goes with whatever it started, and the reads and the wait end.
+    const auto pump = [&] {
+        serveEvents();
+        if (!stopped_ && stopRequested_ && stopRequested_()) {
+            stopped_ = true;
+            child.Stop(serveEvents);
+        }
+    };
+    ReadChildOutput(child, pump);
+    // The output may end before the child does: its status is what tells how it ended.
+    end_ = child.WaitForEnd(pump);
     child.Finish();
 }
 
-void TThreadConsole::ReadChildOutput(qv::ChildProcess &child)
+void TThreadConsole::ReadChildOutput(qv::ChildProcess &child, const std::function<void()> &pump)
 {
     ConsoleEcho echo;
-    const auto serveEvents = [] { QCoreApplication::processEvents(); };
-    // Events served while the child runs may ask for it to end (a close of the main
-    // window): then it goes with whatever it started, and the reads end.
-    child.ReadPieces([&] {
-                         serveEvents();
-                         if (!stopped_ && stopRequested_ && stopRequested_()) {
-                             stopped_ = true;
-                             child.Stop(serveEvents);
-                         }
-                     },
-                     [&](const QByteArray &bytes) {
-                         const ConsoleEcho::Piece piece = echo.Take(bytes);
-                         // The memo may have gone with its window while the child ran.
-                         if (memo_)
-                             ConsoleEcho::Show(memo_->Lines(), piece);
-                         if (piece.errorMarker)
-                             FlagError();
-                     });
+    child.ReadPieces(pump, [&](const QByteArray &bytes) {
+        const ConsoleEcho::Piece piece = echo.Take(bytes);
+        // The memo may have gone with its window while the child ran.
+        if (memo_)
+            ConsoleEcho::Show(memo_->Lines(), piece);
+        if (piece.errorMarker)
+            FlagError();
+    });
+}
+
+QString AbnormalEndLine(const QString &program, const qv::ChildEnd &end, bool exitStatusCounts)
+{
+    const QString name = QFileInfo(program).fileName();
+    switch (end.kind) {
+    case qv::ChildEnd::Kind::Signalled:
+        return QStringLiteral("%1 %2 ended by signal %3 (%4)")
+            .arg(kErrorMarker, name)
+            .arg(end.value)
+            .arg(QString::fromLocal8Bit(::strsignal(end.value)));
+    case qv::ChildEnd::Kind::Exited:
+        if (exitStatusCounts && end.value != 0)
+            return QStringLiteral("%1 %2 ended with exit status %3").arg(kErrorMarker, name).arg(end.value);
+        return QString();
+    case qv::ChildEnd::Kind::Unknown:
+        break;
+    }
+    return QString();
 }
 
 void TThreadConsole::AddLine(const QString &line)
@@ -122,10 +146,20 @@ void SetRunControlsEnabled(TMainFrm &form, bool enabled)
 
 } // namespace
 
-void TMainFrm::DisableControls() { SetRunControlsEnabled(*this, false); }
-void TMainFrm::EnableControls() { SetRunControlsEnabled(*this, true); }
+// Nested: a run disables them once for its whole length, and each child of the run again.
+void TMainFrm::DisableControls()
+{
+    if (controlsDisabled_++ == 0)
+        SetRunControlsEnabled(*this, false);
+}
 
-void TMainFrm::RunChild(const QString &program, const QStringList &arguments)
+void TMainFrm::EnableControls()
+{
+    if (controlsDisabled_ > 0 && --controlsDisabled_ == 0)
+        SetRunControlsEnabled(*this, true);
+}
+
+bool TMainFrm::RunChild(const QString &program, const QStringList &arguments, ExitStatus exitStatus)
 {
     AbortRunIfClosing();
     DisableControls();
@@ -146,5 +180,14 @@ void TMainFrm::RunChild(const QString &program, const QStringList &arguments)
     Console->Execute();
     // A child ended by the close leaves the run at once: the program is ending.
     AbortRunIfClosing();
+    bool ranWell = Console->Started();
+    const QString abnormal = AbnormalEndLine(program, Console->End(), exitStatus == ExitStatus::Judged);
+    if (!abnormal.isEmpty()) {
+        // A crash must never pass for a run whose output merely held no error.
+        Status->Lines().Add(abnormal);
+        SetErrorFlag(true);
+        ranWell = false;
+    }
     Status->Lines().Add(QString());
+    return ranWell;
 }

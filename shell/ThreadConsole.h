@@ -5,16 +5,14 @@
 // through the message pumping around each read and while the child is silent.
 #include "platform/gui/Memo.h"
 
+#include "platform/core/Process.h"
+
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
 #include <functional>
-
-namespace qv {
-class ChildProcess;
-}
 
 // The text in a child's output that marks the run as failed.
 inline const QString kErrorMarker = QStringLiteral("ERROR:");
@@ -65,10 +63,13 @@ public:
     void Execute();
     // The child was ended by a stop request.
     bool Stopped() const { return stopped_; }
+    // Whether the child could be started, and how it ended.
+    bool Started() const { return started_; }
+    qv::ChildEnd End() const { return end_; }
 
 private:
     void RunCaptured();
-    void ReadChildOutput(qv::ChildProcess &child);
+    void ReadChildOutput(qv::ChildProcess &child, const std::function<void()> &pump);
     void AddLine(const QString &line);
     static void FlagError();
 
@@ -77,4 +78,11 @@ private:
     QPointer<qv::Memo> memo_;
     std::function<bool()> stopRequested_;
     bool stopped_ = false;
+    bool started_ = false;
+    qv::ChildEnd end_;
 };
+
+// The Status line of a child that ended abnormally ("ERROR: QV_LTC ended by signal 11
+// (Segmentation fault)", "ERROR: QV_LTC ended with exit status 3"), or an empty text for a
+// child that ended normally. With exitStatusCounts false only an end by a signal is abnormal.
+QString AbnormalEndLine(const QString &program, const qv::ChildEnd &end, bool exitStatusCounts);

@@ -80,6 +80,13 @@ const FixedGraph kFixedGraphs[] = {
 
 } // namespace
 
+std::vector<std::pair<qv::MenuItem *, QString>> TFrmViewer::FixedGraphFiles() const {
+    std::vector<std::pair<qv::MenuItem *, QString>> items;
+    for (const FixedGraph &g : kFixedGraphs)
+        items.emplace_back(this->*g.item, QLatin1String(g.file));
+    return items;
+}
+
 void TFrmViewer::BindFixedGraphItems() {
     for (const FixedGraph &g : kFixedGraphs) {
         qv::MenuItem *item = this->*g.item;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHideEvent>
 #include <QPainter>
 #include <QPrinter>
@@ -376,6 +377,44 @@ void TFrmViewer::ReachWholeGraph()
         HorzScrollBar.SetRange(reach.right() + 1);
     if (VertScrollBar.Range() <= reach.bottom())
         VertScrollBar.SetRange(reach.bottom() + 1);
+}
+
+void TFrmViewer::HideItemsOfDeletedGraphs(const QSet<QString> &deleted)
+{
+    if (deleted.isEmpty())
+        return;
+    for (const auto &[item, file] : FixedGraphFiles())
+        if (deleted.contains(file))
+            item->SetVisible(false);
+    bool seriesLost = false;
+    for (const auto &[item, file] : IgpGraphFiles()) {
+        if (!deleted.contains(file))
+            continue;
+        item->SetVisible(false);
+        seriesLost = seriesLost || item != LaunchIGPMonitoringVideo1;
+    }
+    // A slider would step through images that are gone.
+    if (seriesLost)
+        for (QWidget *control : {ToolBar1, static_cast<QWidget *>(TrackBar1), static_cast<QWidget *>(TrackBar2),
+                                 static_cast<QWidget *>(TrackBar3)})
+            control->hide();
+    for (int k = 1; k <= kPrnKinds; ++k)
+        for (int i = 0; i < kViewerPrnCount; ++i)
+            if (deleted.contains(QString::fromLatin1(kKinds[k - 1].file).arg(PrnText(ViewerPrnList()[i]))))
+                leaves_[k - 1][i]->SetVisible(false);
+    const QString shown = QFileInfo(Img->FileName()).fileName();
+    if (!shown.isEmpty() && deleted.contains(shown)) {
+        Img->Clear();
+        SetCaption(QStringLiteral("No graph: img/%1 was deleted by a run that stopped").arg(shown));
+    }
+}
+
+void TFrmViewer::ShowFixedGraphItems()
+{
+    for (const auto &[item, file] : FixedGraphFiles())
+        item->SetVisible(true);
+    for (const auto &[item, file] : IgpGraphFiles())
+        item->SetVisible(true);
 }
 
 void TFrmViewer::UDREFCMenuUncheck()

@@ -7,9 +7,12 @@
 #include "platform/gui/Menu.h"
 #include "viewer/ViewerControls.h"
 
+#include <QSet>
 #include <QSize>
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QPrinter;
 
@@ -129,6 +132,12 @@ public:
     // changes neither. Unfitted, the picture box and the scroll ranges grow to reach the
     // whole graph when it is larger than they are.
     void ShowGraph(const QString &fileName, const QString &title);
+    // After a run that deleted graphs and stopped before new ones were made: every item of a
+    // deleted graph is hidden (the IGP tool bar too when one of its series lost its images),
+    // and a deleted graph on show gives way to no picture under a caption that says so.
+    void HideItemsOfDeletedGraphs(const QSet<QString> &deleted);
+    // Offers the fixed and IGP items again, as a run that reaches its results finds them.
+    void ShowFixedGraphItems();
     // Prints the picture on one page of printer, scaled as PrintTargetSize says.
     void PrintPicture(QPrinter &printer);
 
@@ -141,6 +150,10 @@ private:
     void BuildPrnItems();
     void BindFixedGraphItems();
     void BindIgpItems();
+    // The fixed and IGP items, as HideItemsOfDeletedGraphs and ShowFixedGraphItems see them:
+    // each item with the file whose loss hides it (IGP items: the series' first image).
+    std::vector<std::pair<qv::MenuItem *, QString>> FixedGraphFiles() const;
+    std::vector<std::pair<qv::MenuItem *, QString>> IgpGraphFiles() const;
     // Stretches the picture over the window or gives it the box with scroll bars over it.
     void ApplyFit(const ViewMenu &view, bool fit, QSize box);
     // Unfitted, grows the picture box and the scroll ranges to the graph shown where it is

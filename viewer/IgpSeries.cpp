@@ -100,6 +100,18 @@ void StepSeries(TFrmViewer &v, const Series &s) {
 
 } // namespace
 
+std::vector<std::pair<qv::MenuItem *, QString>> TFrmViewer::IgpGraphFiles() const {
+    std::vector<std::pair<qv::MenuItem *, QString>> items{
+        {MapofIGPs1, QStringLiteral("QV_MT_IGP_1.bmp")},
+        {IONO3DMap1, QStringLiteral("QV_MT_IGP_IONO3D.bmp")},
+        {LaunchIGPMonitoringVideo1, QStringLiteral("IGP_map_movie.avi")},
+    };
+    // The lists keep the names of the last IGP run that listed them.
+    for (const Series *s : {&kSigma, &kSigmaTime})
+        items.emplace_back(this->*s->item, MainFrm ? (MainFrm->*s->names)[1] : QString());
+    return items;
+}
+
 void TFrmViewer::MapofIGPs1Click(QObject *) {
     OpenSeries(*this, kMaps);
 }

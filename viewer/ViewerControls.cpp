@@ -9,6 +9,14 @@ ImageControl::ImageControl(QWidget *parent) : QWidget(parent) {}
 void ImageControl::LoadFromFile(const QString &path)
 {
     picture_.LoadFromFile(path);
+    fileName_ = path;
+    PictureChanged();
+}
+
+void ImageControl::Clear()
+{
+    picture_.Assign(QImage());
+    fileName_.clear();
     PictureChanged();
 }
 

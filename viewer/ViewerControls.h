@@ -20,6 +20,10 @@ public:
     const qv::Bitmap &Picture() const { return picture_; }
     // Loads a BMP file into the picture; a failure throws and keeps the old picture.
     void LoadFromFile(const QString &path);
+    // The file the picture was last loaded from; empty once cleared.
+    const QString &FileName() const { return fileName_; }
+    // Shows no picture.
+    void Clear();
     // Shows the picture again after it was drawn on or replaced.
     void PictureChanged();
     // The bitmap to draw on: an empty picture first gets a white one of the control's size.
@@ -41,6 +45,7 @@ protected:
 
 private:
     qv::Bitmap picture_;
+    QString fileName_;
     bool stretch_ = false;
     bool autoSize_ = false;
 };

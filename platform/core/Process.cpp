@@ -247,6 +247,35 @@ void ChildProcess::Stop(const std::function<void()> &pump, int graceMs)
     Finish();
 }
 
+ChildEnd ChildProcess::WaitForEnd(const std::function<void()> &pump)
+{
+    for (;;) {
+        if (pid_ <= 0)
+            return {};
+        int status = 0;
+        pid_t reaped;
+        while ((reaped = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+        }
+        if (reaped == pid_) {
+            pid_ = -1;
+            CloseFd(outRead_);
+            if (WIFEXITED(status))
+                return {ChildEnd::Kind::Exited, WEXITSTATUS(status)};
+            if (WIFSIGNALED(status))
+                return {ChildEnd::Kind::Signalled, WTERMSIG(status)};
+            return {};
+        }
+        if (reaped < 0) {
+            // Reaped by someone else: nothing more can be known of it.
+            pid_ = -1;
+            return {};
+        }
+        if (pump)
+            pump();
+        ::poll(nullptr, 0, kPumpIntervalMs);
+    }
+}
+
 void ChildProcess::Finish()
 {
     CloseFd(outRead_);

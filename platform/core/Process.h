@@ -18,6 +18,19 @@ struct ProcessStartError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// How a child ended, as far as its parent can tell.
+struct ChildEnd {
+    enum class Kind {
+        Unknown,  // not seen: stopped, reaped elsewhere, or never started
+        Exited,   // value is the exit status
+        Signalled // value is the signal that ended it
+    };
+    Kind kind = Kind::Unknown;
+    int value = 0;
+
+    bool Normal() const { return kind == Kind::Exited && value == 0; }
+};
+
 class ChildProcess {
 public:
     ChildProcess() = default;
@@ -44,6 +57,12 @@ public:
     // simply wait.
     void ReadPieces(const std::function<void()> &pump,
                     const std::function<void(const QByteArray &)> &onPiece, int pieceSize = 256);
+
+    // Waits until the child itself has ended, running pump every kPumpIntervalMs meanwhile,
+    // and reaps it: after its output has ended the child may still be at work (it closed
+    // its output early) or about to exit. Returns how it ended; Unknown once Stop or Finish
+    // has run, also when pump called either of them.
+    ChildEnd WaitForEnd(const std::function<void()> &pump);
 
     // The longest wait for output between two pumps of ReadPieces.
     static constexpr int kPumpIntervalMs = 20;

@@ -224,14 +224,16 @@ TEST_F(CorrectionErrorRuns, RunsEndEarlyOnTheirOwnLines) {
     }
 }
 
-TEST_F(CorrectionErrorRuns, ConfigurationFileThatCannotBeWrittenEndsTheRunWithTheErrorBox) {
+TEST_F(CorrectionErrorRuns, ConfigurationFileThatCannotBeWrittenEndsTheRunWithItsLine) {
     ASSERT_TRUE(QDir().mkpath("QV_TCOR.cfg/kept"));
     Module("QV_TCOR", {});
     ui_.onModal = [](qv::Form &) { return int(qv::mrOk); };
     MainFrm->BtnTCOR->click();
-    ASSERT_EQ(ui_.errors.size(), 1);
-    EXPECT_TRUE(ui_.errors[0].contains("QV_TCOR.cfg")) << ui_.errors[0].toStdString();
-    EXPECT_TRUE(Status().isEmpty()) << StatusText().toStdString();
+    EXPECT_TRUE(ui_.errors.isEmpty()) << ui_.errors.join('\n').toStdString();
+    const QStringList lines = Status();
+    ASSERT_EQ(lines.size(), 3) << StatusText().toStdString();
+    EXPECT_TRUE(lines[0].startsWith("ERROR: ") && lines[0].contains("QV_TCOR.cfg")) << lines[0].toStdString();
+    EXPECT_EQ(lines.mid(1), (QStringList{"", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}));
     EXPECT_FALSE(Exists("download-ran"));
     EXPECT_FALSE(Exists("QV_TCOR.args"));
     EXPECT_EQ(FileBytes("process.lst"), kPeriodLine);

@@ -342,8 +342,8 @@ TEST_F(IgpRunTest, FailuresStopTheRunWhereTheyShouldAndLeaveTheDialogToItsOwner)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         MainFrm->Status->Lines().Clear();
-        QFile::remove("module-words");
-        QFile::remove("img/QV_LTC_PRN001_1.bmp");
+        for (const char *file : {"module-words", "img/QV_LTC_PRN001_1.bmp", "img/QV_MT_GIVE_IGP_old.bmp", "img/old.avi"})
+            QFile::remove(file);
         ASSERT_TRUE(QFile::copy("graph.bmp", "img/QV_MT_GIVE_IGP_old.bmp"));
         ASSERT_TRUE(QFile::copy("graph.bmp", "img/old.avi"));
         ASSERT_TRUE(QFile::copy("graph.bmp", "img/QV_LTC_PRN001_1.bmp"));
@@ -357,12 +357,13 @@ TEST_F(IgpRunTest, FailuresStopTheRunWhereTheyShouldAndLeaveTheDialogToItsOwner)
 
         EXPECT_EQ(Tail(c.tail.size()), c.tail) << Status().join('\n').toStdString();
         EXPECT_EQ(QFile::exists("module-words"), c.moduleRuns);
-        // The old images of this analysis went, others stay; the lists were emptied.
-        EXPECT_FALSE(QFile::exists("img/QV_MT_GIVE_IGP_old.bmp"));
-        EXPECT_FALSE(QFile::exists("img/old.avi"));
+        // The old images of this analysis went, and the lists were emptied, only once the
+        // module was about to start; others stay.
+        EXPECT_EQ(QFile::exists("img/QV_MT_GIVE_IGP_old.bmp"), !c.moduleRuns);
+        EXPECT_EQ(QFile::exists("img/old.avi"), !c.moduleRuns);
         EXPECT_TRUE(QFile::exists("img/QV_LTC_PRN001_1.bmp"));
-        EXPECT_EQ(MainFrm->SigmaCount, 0);
-        EXPECT_EQ(MainFrm->SigmaTimeCount, 0);
+        EXPECT_EQ(MainFrm->SigmaCount, c.moduleRuns ? 0 : 7);
+        EXPECT_EQ(MainFrm->SigmaTimeCount, c.moduleRuns ? 0 : 7);
         EXPECT_EQ(MainFrm->IGPFrameCount, 5);
         EXPECT_FALSE(FrmViewer->isVisible());
         EXPECT_FALSE(FrmViewer->MnuViews_IGP->Visible());
@@ -378,11 +379,12 @@ TEST_F(IgpRunTest, RunThatStopsBeforeItsResultsGivesBackTheToolBarAndSliderOfThe
         const char *name;
         QByteArray download, moduleMore;
         bool cancel;
+        bool graphsDeleted; // the module started, after the old images had gone
     } cases[] = {
-        {"download that writes nothing", "echo fetching\n", {}, false},
-        {"download tool that reports an error", "echo 'ERROR: server busy'\n" + goodList, {}, false},
-        {"module that reports an error", goodList, "echo 'ERROR: Processing aborted'\n", false},
-        {"Cancel in the selection dialog", goodList, {}, true},
+        {"download that writes nothing", "echo fetching\n", {}, false, false},
+        {"download tool that reports an error", "echo 'ERROR: server busy'\n" + goodList, {}, false, false},
+        {"Cancel in the selection dialog", goodList, {}, true, false},
+        {"module that reports an error", goodList, "echo 'ERROR: Processing aborted'\n", false, true},
     };
     TFrmViewer &v = *FrmViewer;
     for (const auto &c : cases) {
@@ -412,12 +414,30 @@ TEST_F(IgpRunTest, RunThatStopsBeforeItsResultsGivesBackTheToolBarAndSliderOfThe
         EXPECT_TRUE(v.isVisible());
         EXPECT_TRUE(v.File1->Visible());
         EXPECT_TRUE(v.MnuViews_IGP->Visible());
+        if (c.graphsDeleted) {
+            // The map frames are gone: neither their item nor their slider is offered, and
+            // the frame on show has given way to no graph.
+            EXPECT_FALSE(v.MapofIGPs1->Visible());
+            EXPECT_TRUE(v.ToolBar1->isHidden());
+            EXPECT_EQ(VisibleSlider(), 0);
+            EXPECT_EQ(v.Caption(), "No graph: img/QV_MT_IGP_1.bmp was deleted by a run that stopped");
+            EXPECT_TRUE(v.Img->Picture().Empty());
+            continue;
+        }
+        EXPECT_TRUE(v.MapofIGPs1->Visible());
         EXPECT_FALSE(v.ToolBar1->isHidden());
         EXPECT_EQ(VisibleSlider(), 1);
         EXPECT_EQ(v.TrackBar1->Max(), 2);
         EXPECT_EQ(v.Caption(), "IGP Monitoring Status");
         EXPECT_EQ(v.Img->Picture().Image(), graph);
     }
+    // A run that reaches its results offers the map item again.
+    StandIn("Tarsel_download", goodList);
+    ui_.inDialog = Choose(true, false, false);
+    ModuleWrites({"QV_MT_IGP_1.bmp"});
+    MainFrm->BtnIGPs->click();
+    EXPECT_TRUE(v.MapofIGPs1->Visible());
+    EXPECT_EQ(v.Caption(), "IGP Monitoring Status");
 }
 
 } // namespace

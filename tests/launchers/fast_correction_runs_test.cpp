@@ -157,24 +157,22 @@ TEST_F(FastCorrectionRun, TimeOutRunCaptionEndsWithThePrnShown)
     EXPECT_TRUE(QDir("img").entryList({"QV_TIMEOUT*.png"}).isEmpty());
 }
 
-TEST_F(FastCorrectionRun, UnwritableProcessListStopsOnlyTheDegradationFactorRun)
+TEST_F(FastCorrectionRun, UnwritableProcessListStopsTheRunWithItsLine)
 {
     ASSERT_TRUE(QDir().mkdir("process.lst")); // no file can take its place
-    {
-        SCOPED_TRACE("degradation factor");
-        Module("FCDF", {"120"});
-        MainFrm->BtnFCDF->click();
-        EXPECT_EQ(ui_.errors.size(), 1);
+    // A module would analyse the period of an older list.
+    for (const char *module : {"FCDF", "TIMEOUT"}) {
+        SCOPED_TRACE(module);
+        MainFrm->Status->Lines().Clear();
+        Module(module, {"120"});
+        (QString(module) == "FCDF" ? MainFrm->BtnFCDF : MainFrm->BtnTIMEOUT)->click();
+        EXPECT_TRUE(ui_.errors.isEmpty()) << ui_.errors.join('\n').toStdString();
         EXPECT_FALSE(QFile::exists("module-ran"));
-        EXPECT_FALSE(Status().contains("Processing the Messages...."));
-    }
-    {
-        SCOPED_TRACE("time-out");
-        Module("TIMEOUT", {"120"});
-        MainFrm->BtnTIMEOUT->click();
-        EXPECT_EQ(ui_.errors.size(), 1);
-        EXPECT_TRUE(QFile::exists("module-ran"));
-        EXPECT_EQ(Status().mid(Status().size() - 2).first(), "-------ANALYSIS COMPLETED ------");
+        const QStringList lines = Status();
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_TRUE(lines[lines.size() - 3].startsWith("ERROR: ") && lines[lines.size() - 3].contains("process.lst"))
+            << StatusText().toStdString();
+        EXPECT_EQ(lines.last(2), (QStringList{"", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}));
     }
 }
 

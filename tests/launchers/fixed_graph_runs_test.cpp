@@ -5,6 +5,7 @@
 #include "shell/WorkForms.h"
 #include "tests/launchers/RunFixture.h"
 
+#include <QApplication>
 #include <QPainter>
 
 namespace {
@@ -158,7 +159,7 @@ TEST_F(FixedGraphRun, DistributionRunCropsTheModuleGraphToTheViewerSize)
     EXPECT_EQ(FrmViewer->Img->Picture().Width(), 1201);
 }
 
-TEST_F(FixedGraphRun, DistributionRunWithoutAGraphToCropEndsInTheErrorBox)
+TEST_F(FixedGraphRun, DistributionRunWithoutAGraphToCropEndsNotCompletedAndClosesTheWaitWindow)
 {
     DownloadSucceeds();
     // The work image still holds an earlier crop: a graph with nothing inside its margins
@@ -183,15 +184,21 @@ TEST_F(FixedGraphRun, DistributionRunWithoutAGraphToCropEndsInTheErrorBox)
         FrmViewer->hide();
         StandIn("QV_MT_Distrib", c.module);
         MainFrm->BtnMTDistrib->click();
-        EXPECT_EQ(ui_.errors.size(), 1);
-        EXPECT_EQ(Status().last(), "Plotting Graphs... Please Wait.");
+        EXPECT_TRUE(ui_.errors.isEmpty()) << ui_.errors.join('\n').toStdString();
+        const QStringList lines = Status();
+        ASSERT_GE(lines.size(), 4);
+        EXPECT_EQ(lines.mid(lines.size() - 4, 1), QStringList{"Plotting Graphs... Please Wait."});
+        EXPECT_TRUE(lines[lines.size() - 3].startsWith("ERROR: ")) << StatusText().toStdString();
+        EXPECT_TRUE(lines[lines.size() - 3].contains("hist_mt.png.bmp")) << StatusText().toStdString();
+        EXPECT_EQ(lines.last(2), (QStringList{"", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}));
         EXPECT_TRUE(QFile::exists("img/hist_mt.png"));
         if (c.graphLeft) {
             EXPECT_EQ(qv::LoadBitmapFile("img/hist_mt.png.bmp").size(), QSize(80, 124));
         }
         EXPECT_FALSE(FrmViewer->isVisible());
-        ASSERT_TRUE(PleaseWait); // left on screen for the user to close
-        EXPECT_TRUE(PleaseWait->isVisible());
+        EXPECT_FALSE(PleaseWait);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible() && w->objectName() == "PleaseWait") << "a \"Please Wait ...\" window is left";
     }
 }
 

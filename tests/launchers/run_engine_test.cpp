@@ -21,7 +21,7 @@ struct Recorder : RunServices {
     QMap<QString, bool> visible, checked;
     QSet<QString> graphs; // files present in img
     bool periodValid = true, downloadFailed = false, errorFound = false, deleteThrows = false;
-    bool cropThrows = false, listThrows = false;
+    bool cropThrows = false, listThrows = false, convertFails = false;
     int modalResult = 1;
     QString folder = "/work";  // the current folder
     QString browseTo;          // where the dialog's file browser leaves the current folder
@@ -44,7 +44,11 @@ struct Recorder : RunServices {
     void RunModule(const QString &p, const QStringList &a) override { calls << ("RunModule " + p + " " + a.join(' ')).trimmed(); }
     bool ErrorFound() override { calls << "ErrorFound"; return errorFound; }
     void ProcessMessages() override { calls << "ProcessMessages"; }
-    void ConvertImages() override { calls << "ConvertImages"; }
+    bool ConvertImages() override
+    {
+        calls << "ConvertImages";
+        return !convertFails;
+    }
     void ShowPleaseWait() override { calls << "ShowPleaseWait"; }
     void FreePleaseWait() override { calls << "FreePleaseWait"; }
     void MakeMenuInvisible() override { calls << "MakeMenuInvisible"; }
@@ -156,10 +160,10 @@ TEST(RunEngine, SuccessfulUdreRunWalksEveryStepInOrder)
                            "HideViewerMenus",
                            "SetErrorFlag 0",
                            "ValidatePeriod",
-                           "DeleteImages QV_UDRE_*.bmp",
                            "WriteDownloadConfig",
                            "RunDownload",
                            "DownloadFailed",
+                           "DeleteImages QV_UDRE_*.bmp",
                            "Status Processing the Messages....",
                            "Status ",
                            "RunModule QV_UDRE",
@@ -214,6 +218,8 @@ TEST(RunEngine, EachFailureStopsTheRunWhereItShould)
         EXPECT_EQ(r.status, c.status);
         EXPECT_FALSE(r.calls.contains("ShowPleaseWait"));
         EXPECT_TRUE(r.visible.isEmpty()); // no item touched
+        // The old graphs go only when the module is about to start.
+        EXPECT_EQ(r.calls.filter("DeleteImages").isEmpty(), !r.calls.contains("RunModule QV_LTC"));
     }
 }
 
@@ -296,7 +302,8 @@ TEST(RunEngine, ConvertingRunPumpsConvertsAndDeletesItsPngsGuarded)
     ExecuteRun(row, r);
     const QStringList c = r.calls;
     // The failed deletion ends the guarded block before its second pattern and its pump.
-    EXPECT_EQ(c.indexOf("WriteDownloadConfig"), c.indexOf("DeleteImages QV_FAKE*.png") + 1);
+    EXPECT_EQ(c.indexOf("DeleteImages QV_FAKE*.png"), c.indexOf("DownloadFailed") + 1);
+    EXPECT_EQ(c.indexOf("Status Processing the Messages...."), c.indexOf("DeleteImages QV_FAKE*.png") + 1);
     EXPECT_EQ(c.indexOf("ProcessMessages"), c.indexOf("ErrorFound") + 1);
     EXPECT_EQ(c.indexOf("ConvertImages"), c.indexOf("ShowPleaseWait") + 1);
     EXPECT_EQ(c.indexOf("MakeMenuInvisible"), c.indexOf("ConvertImages") + 1);
@@ -326,7 +333,7 @@ struct DialogRun {
     RunRow row;
     bool checkPasses = true;
 
-    explicit DialogRun(ProcessListAt at, bool guarded = true)
+    explicit DialogRun(ProcessListAt at)
     {
         hidden.setObjectName("processFAKElist");
         row.handler = "BtnFakeClick";
@@ -354,7 +361,7 @@ struct DialogRun {
         row.dialog->prepare = [this](RunContext &c) {
             r.calls << "Prepare " + c.dialog->objectName();
         };
-        row.processList = ProcessListStep{at, guarded, [this](RunContext &) -> qv::ListBox & { return hidden; },
+        row.processList = ProcessListStep{at, [this](RunContext &) -> qv::ListBox & { return hidden; },
                                           [this](RunContext &) { return QString("sbf://rx"); },
                                           [this](RunContext &) {
                                               r.calls << "ReceiverCheck";
@@ -371,15 +378,15 @@ TEST(RunEngine, DialogStepsAndProcessListComeWhereTheRowPlacesThem)
     struct Case {
         const char *name;
         ProcessListAt at;
-        QStringList order; // from the dialog's creation to the first deletion
+        QStringList order; // from the dialog's creation to the download configuration
     };
     const Case cases[] = {
         {"after OK", ProcessListAt::AfterDialogOk,
          {"CreateDialog", "Prepare FrmFake", "ShowModal FrmFake", "ReceiverCheck", list, "WriteConfig /work",
-          "SetCurrentFolder /work", "DeleteImages QV_FAKE*.png"}},
+          "SetCurrentFolder /work", "WriteDownloadConfig"}},
         {"before the dialog is shown", ProcessListAt::BeforeDialogShown,
          {"CreateDialog", "ReceiverCheck", list, "Prepare FrmFake", "ShowModal FrmFake", "WriteConfig /work",
-          "SetCurrentFolder /work", "DeleteImages QV_FAKE*.png"}},
+          "SetCurrentFolder /work", "WriteDownloadConfig"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -438,37 +445,62 @@ TEST(RunEngine, FailedReceiverCheckCancelsWithoutWritingAndKeepsTheDialog)
     EXPECT_EQ(run.r.folder, "/work");
 }
 
-TEST(RunEngine, ProcessListFailureIsIgnoredOnlyWhereGuarded)
+TEST(RunEngine, EveryFailingStepEndsWithItsLineAndNotCompletedAndFreesTheWaitWindow)
 {
-    {
-        SCOPED_TRACE("guarded");
-        DialogRun run(ProcessListAt::AfterDialogOk, true);
-        run.r.listThrows = true;
-        ExecuteRun(run.row, run.r);
-        EXPECT_TRUE(run.r.calls.contains("WriteConfig /work"));
-        EXPECT_EQ(run.r.status.last(2).first(), "-------ANALYSIS COMPLETED ------");
-    }
-    {
-        SCOPED_TRACE("not guarded");
-        DialogRun run(ProcessListAt::AfterDialogOk, false);
-        run.r.listThrows = true;
+    const QStringList failed{"", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"};
+    struct Case {
+        const char *name;
+        void (*arrange)(DialogRun &);
+        QStringList lastLines; // the run's own lines at its end
+        bool waitWindowShown;
+        bool viewerReleased; // the failure came past the viewer's reset
+    };
+    const Case cases[] = {
+        {"process.lst cannot be written", [](DialogRun &d) { d.r.listThrows = true; },
+         QStringList{"ERROR: process.lst is read-only"} + failed, false, false},
+        {"configuration file cannot be written",
+         [](DialogRun &d) {
+             d.row.writeConfig = [](RunContext &) { throw std::runtime_error("QV_FAKE.cfg is read-only"); };
+         },
+         QStringList{"ERROR: QV_FAKE.cfg is read-only"} + failed, false, false},
+        {"download failed", [](DialogRun &d) { d.r.downloadFailed = true; },
+         {"-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}, false, false},
+        {"module error", [](DialogRun &d) { d.r.errorFound = true; },
+         {"", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}, false, false},
+        {"conversion failed", [](DialogRun &d) { d.r.convertFails = true; },
+         {"Plotting Graphs... Please Wait.", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}, true, false},
+        {"crop fails",
+         [](DialogRun &d) {
+             d.row.crop = GraphCrop{"QV_FAKE.png.bmp", {}, {960, 720}};
+             d.r.cropThrows = true;
+         },
+         QStringList{"ERROR: cannot read hist_mt.png.bmp"} + failed, true, false},
+        {"stamp fails",
+         [](DialogRun &d) {
+             d.row.setUpViewer = [](RunContext &) { throw std::runtime_error("cannot stamp img/QV_FAKE.png.bmp"); };
+         },
+         QStringList{"ERROR: cannot stamp img/QV_FAKE.png.bmp"} + failed, true, true},
+        {"first graph cannot be shown",
+         [](DialogRun &d) {
+             d.row.showResults = [](RunContext &) { throw std::runtime_error("cannot show img/QV_FAKE.png.bmp"); };
+         },
+         QStringList{"ERROR: cannot show img/QV_FAKE.png.bmp"} + failed, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogRun run(ProcessListAt::AfterDialogOk);
         run.r.browseTo = "/elsewhere";
-        EXPECT_THROW(ExecuteRun(run.row, run.r), std::runtime_error);
-        EXPECT_TRUE(run.r.calls.filter("WriteConfig").isEmpty());
-        EXPECT_TRUE(run.r.status.isEmpty());
-        EXPECT_EQ(run.r.folder, "/work"); // back in the working folder on this path too
+        c.arrange(run);
+        EXPECT_NO_THROW(ExecuteRun(run.row, run.r));
+        const QStringList &status = run.r.status;
+        EXPECT_EQ(status.mid(status.size() - c.lastLines.size()), c.lastLines) << status.join(" | ").toStdString();
+        EXPECT_EQ(run.r.calls.contains("ShowPleaseWait"), c.waitWindowShown);
+        EXPECT_EQ(run.r.calls.count("FreePleaseWait"), c.waitWindowShown ? 1 : 0);
+        EXPECT_EQ(run.r.calls.contains("ReleaseViewerGraph"), c.viewerReleased);
+        EXPECT_TRUE(run.r.calls.filter("ShowFirstGraph").isEmpty());
+        EXPECT_EQ(run.r.folder, "/work"); // back in the working folder on every path
+        EXPECT_TRUE(run.dialog);          // the dialog stays with its owner
     }
-}
-
-TEST(RunEngine, ConfigurationWriteFailureEndsTheRunInTheWorkingFolder)
-{
-    DialogRun run(ProcessListAt::AfterDialogOk);
-    run.r.browseTo = "/elsewhere";
-    run.row.writeConfig = [](RunContext &) { throw std::runtime_error("QV_FAKE.cfg is read-only"); };
-    EXPECT_THROW(ExecuteRun(run.row, run.r), std::runtime_error);
-    EXPECT_EQ(run.r.folder, "/work");
-    EXPECT_FALSE(run.r.calls.contains("WriteDownloadConfig"));
-    EXPECT_TRUE(run.dialog); // the dialog stays
 }
 
 TEST(RunEngine, RunHooksReplaceAndExtendTheirSteps)
@@ -563,10 +595,7 @@ TEST(RunEngine, EveryEndBeforeTheResultsGivesTheViewerBackWhatTheRunHid)
         SCOPED_TRACE(c.name);
         DialogRun run(ProcessListAt::AfterDialogOk);
         c.arrange(run);
-        try {
-            ExecuteRun(run.row, run.r);
-        } catch (const std::runtime_error &) {
-        }
+        ExecuteRun(run.row, run.r);
         EXPECT_EQ(run.r.calls.contains("MakeMenuInvisible"), c.reachesResults);
         EXPECT_EQ(run.r.restores, c.reachesResults ? 0 : 1);
     }
@@ -602,8 +631,8 @@ TEST_F(RunRows, RefreshRunStampsItsTwelveGraphsWithoutLookingAndSaysWhenItHasNon
 {
     Recorder r; // no graph at all: the stamps are left to StampNotice
     ExecuteRun(Row("BtnMTRefreshClick"), r);
-    QStringList expected{"HideViewerMenus", "SetErrorFlag 0", "ValidatePeriod", "DeleteImages QV_MT_Refresh_*.bmp",
-                         "WriteDownloadConfig", "RunDownload", "DownloadFailed",
+    QStringList expected{"HideViewerMenus", "SetErrorFlag 0", "ValidatePeriod",
+                         "WriteDownloadConfig", "RunDownload", "DownloadFailed", "DeleteImages QV_MT_Refresh_*.bmp",
                          "Status Processing the Messages....", "Status ", "RunModule QV_MT_Refresh", "ErrorFound",
                          "Status Plotting Graphs... Please Wait.", "ShowPleaseWait", "MakeMenuInvisible",
                          "ShowViewMenu MnuViews_Refresh 875x647"};
@@ -678,7 +707,8 @@ TEST_F(RunRows, DistributionRunCropsBeforeTheViewerResetAndDeletesThePngLast)
         r.checked["FittoWindowDist"] = true;
         ExecuteRun(Row("MnuMTDistributionClick"), r);
         const QStringList &c = r.calls;
-        EXPECT_EQ(c.mid(3, 2), (QStringList{"DeleteImageFile hist_mt.png", "DeleteImageFile hist_mt.png.bmp"}));
+        EXPECT_EQ(c.mid(c.indexOf("DownloadFailed") + 1, 2),
+                  (QStringList{"DeleteImageFile hist_mt.png", "DeleteImageFile hist_mt.png.bmp"}));
         EXPECT_TRUE(c.contains("RunModule QV_MT_Distrib"));
         const qsizetype crop = c.indexOf("CropGraph hist_mt.png.bmp 80,5,1,119 1201x900");
         EXPECT_EQ(crop, c.indexOf("ShowPleaseWait") + 1);
@@ -686,7 +716,7 @@ TEST_F(RunRows, DistributionRunCropsBeforeTheViewerResetAndDeletesThePngLast)
         EXPECT_EQ(c.mid(crop + 2, 3), (QStringList{"ShowViewMenu MnuViews_Dist 1201x900", "StampNotice hist_mt.png.bmp",
                                                    "FreePleaseWait"}));
         EXPECT_FALSE(r.checked.value("FittoWindowDist"));
-        EXPECT_EQ(c.indexOf("DeleteImageFile hist_mt.png", 5),
+        EXPECT_EQ(c.indexOf("DeleteImageFile hist_mt.png", crop),
                   c.indexOf("ShowFirstGraph hist_mt.png.bmp | Message Type Distribution") + 1);
         EXPECT_TRUE(r.Checked().isEmpty());
         EXPECT_EQ(r.status.last(2).first(), "-------ANALYSIS COMPLETED ------");
@@ -695,9 +725,12 @@ TEST_F(RunRows, DistributionRunCropsBeforeTheViewerResetAndDeletesThePngLast)
         SCOPED_TRACE("crop fails");
         Recorder r;
         r.cropThrows = true;
-        EXPECT_THROW(ExecuteRun(Row("MnuMTDistributionClick"), r), std::runtime_error);
-        EXPECT_EQ(r.calls.last(), "CropGraph hist_mt.png.bmp 80,5,1,119 1201x900");
-        EXPECT_EQ(r.status.last(), "Plotting Graphs... Please Wait.");
+        ExecuteRun(Row("MnuMTDistributionClick"), r);
+        const QStringList &c = r.calls;
+        EXPECT_EQ(c.indexOf("FreePleaseWait"), c.indexOf("CropGraph hist_mt.png.bmp 80,5,1,119 1201x900") + 4);
+        EXPECT_FALSE(c.contains("MakeMenuInvisible"));
+        EXPECT_EQ(r.status.last(4), (QStringList{"Plotting Graphs... Please Wait.", "ERROR: cannot read hist_mt.png.bmp", "",
+                                                 "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}));
     }
 }
 
@@ -721,11 +754,10 @@ TEST_F(RunRows, FastCorrectionRunsWriteTheListAfterTheDownloadAndConvert)
         r.graphs = {m + "_PRN120.png.bmp", m + "_PRN124.png.bmp", m + "_PRN124.png"};
         ExecuteRun(Row(k.handler), r);
         const QStringList &c = r.calls;
-        EXPECT_EQ(c.mid(3, 3), (QStringList{"DeleteImages " + m + "*.png", "DeleteImages " + m + "*.bmp",
-                                            "ProcessMessages"}));
         const qsizetype list = c.indexOf("WriteProcessList " + QString(k.list) + " /work/now | process-interval=P");
         EXPECT_EQ(list, c.indexOf("DownloadFailed") + 1);
-        EXPECT_EQ(c[list + 1], "Status Processing the Messages....");
+        EXPECT_EQ(c.mid(list + 1, 4), (QStringList{"DeleteImages " + m + "*.png", "DeleteImages " + m + "*.bmp",
+                                                   "ProcessMessages", "Status Processing the Messages...."}));
         EXPECT_TRUE(c.contains("RunModule " + m));
         EXPECT_EQ(c.indexOf("ConvertImages"), c.indexOf("ShowPleaseWait") + 1);
         EXPECT_TRUE(c.contains("ShowViewMenu MnuViews_" + QString(k.module) + " 960x720"));
@@ -738,23 +770,17 @@ TEST_F(RunRows, FastCorrectionRunsWriteTheListAfterTheDownloadAndConvert)
     }
 }
 
-TEST_F(RunRows, FastCorrectionListFailureStopsOnlyTheDegradationFactorRun)
+TEST_F(RunRows, FastCorrectionListFailureStopsTheRunBeforeItDeletesAnything)
 {
-    {
-        SCOPED_TRACE("degradation factor");
+    for (const char *handler : {"BtnFCDFClick", "BtnTIMEOUTClick"}) {
+        SCOPED_TRACE(handler);
         Recorder r;
         r.listThrows = true;
-        EXPECT_THROW(ExecuteRun(Row("BtnFCDFClick"), r), std::runtime_error);
-        EXPECT_TRUE(r.status.isEmpty());
+        ExecuteRun(Row(handler), r);
+        EXPECT_EQ(r.status, (QStringList{"ERROR: process.lst is read-only", "",
+                                         "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}));
         EXPECT_TRUE(r.calls.filter("RunModule").isEmpty());
-    }
-    {
-        SCOPED_TRACE("time-out");
-        Recorder r;
-        r.listThrows = true;
-        ExecuteRun(Row("BtnTIMEOUTClick"), r);
-        EXPECT_TRUE(r.calls.contains("RunModule QV_TIMEOUT"));
-        EXPECT_EQ(r.status.last(2).first(), "-------ANALYSIS COMPLETED ------");
+        EXPECT_TRUE(r.calls.filter("Delete").isEmpty());
     }
     {
         SCOPED_TRACE("failed download writes no list");

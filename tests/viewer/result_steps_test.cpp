@@ -231,15 +231,20 @@ TEST_F(ResultStepsTest, StampNoticeDrawsTheSameWhateverTheFileFormat)
     EXPECT_EQ(QImage("img/indexed.bmp").convertToFormat(QImage::Format_RGB32), plain);
 }
 
-TEST_F(ResultStepsTest, StampNoticeLeavesAGraphItCannotStampAsItWas)
+TEST_F(ResultStepsTest, StampNoticeLeavesAGraphItCannotStampAsItWasAndNamesIt)
 {
     viewer->Img->resize(875, 647);
     // Missing: nothing is created, nothing reported.
     main->StampNotice("missing.bmp");
     EXPECT_FALSE(QFile::exists("img/missing.bmp"));
-    // Not a bitmap.
+    // Not a bitmap: the failure names the graph, for the run to report.
     Touch("img/text.bmp");
-    main->StampNotice("text.bmp");
+    try {
+        main->StampNotice("text.bmp");
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error &e) {
+        EXPECT_TRUE(QString(e.what()).startsWith("cannot stamp the notice onto img/text.bmp: ")) << e.what();
+    }
     EXPECT_EQ(ReadAll("img/text.bmp"), "x");
     // Cannot be written whole (the disk fills up): the old graph stays, no stray file.
     ASSERT_NO_FATAL_FAILURE(WriteGraph("full.bmp"));
@@ -251,7 +256,7 @@ TEST_F(ResultStepsTest, StampNoticeLeavesAGraphItCannotStampAsItWas)
         rlimit limit = old;
         limit.rlim_cur = 10000;
         setrlimit(RLIMIT_FSIZE, &limit);
-        main->StampNotice("full.bmp");
+        EXPECT_THROW(main->StampNotice("full.bmp"), std::runtime_error);
         setrlimit(RLIMIT_FSIZE, &old);
     }
     EXPECT_EQ(ReadAll("img/full.bmp"), before);
@@ -305,6 +310,13 @@ TEST_F(ResultStepsTest, ShowFirstGraphShowsTheViewerOrReportsTheFailure)
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->Caption(), "Message Loss Analysis");
     EXPECT_TRUE(viewer->Img->Picture().Empty());
+
+    // A graph that is there but no bitmap is a failure of the run, named for it to report;
+    // nothing is said here and the viewer stays as it was.
+    Touch("img/QV_MT_GAP_1.bmp");
+    EXPECT_THROW(main->ShowFirstGraph("QV_MT_GAP_1.bmp", "Message Gap Analysis"), std::runtime_error);
+    EXPECT_EQ(StatusLines().size(), 9);
+    EXPECT_EQ(viewer->Caption(), "Message Loss Analysis");
 }
 
 TEST_F(ResultStepsTest, DeleteImagesRemovesEveryMatchOfTheImageFolderOnly)

@@ -196,7 +196,6 @@ TEST_F(FixedGraphRun, DistributionRunWithoutAGraphToCropEndsNotCompletedAndClose
             EXPECT_EQ(qv::LoadBitmapFile("img/hist_mt.png.bmp").size(), QSize(80, 124));
         }
         EXPECT_FALSE(FrmViewer->isVisible());
-        EXPECT_FALSE(PleaseWait);
         for (QWidget *w : QApplication::topLevelWidgets())
             EXPECT_FALSE(w->isVisible() && w->objectName() == "PleaseWait") << "a \"Please Wait ...\" window is left";
     }

@@ -92,17 +92,44 @@ TEST_F(AnalysisRunEndToEnd, FailuresStopTheRunWithTheirOwnLines)
         {"module writes no graph", goodList, "echo QV_MONITOR: nothing to plot\n",
          {"Plotting Graphs... Please Wait.", "", "------- ERROR IN PROCESSING MESSAGES. NO RESULTS ARE PLOTTED --------",
           "", "", "-------ANALYSIS COMPLETED ------", ""}},
+        // A crash is never taken for an hour without messages, nor for a success.
+        {"module crashes before it draws", goodList, "echo 'QV_MONITOR: Reading file 1 / 1'\nkill -SEGV $$\n",
+         {"QV_MONITOR: Reading file 1 / 1", "", "ERROR: QV_MONITOR ended by signal 11 (Segmentation fault)", "",
+          kNotCompleted}},
+        {"module crashes after it drew", goodList,
+         "cp graph.bmp img/QV_MONITOR_ALLPRN.bmp\necho 'QV_MONITOR: done'\nkill -ABRT $$\n",
+         {"QV_MONITOR: done", "", "ERROR: QV_MONITOR ended by signal 6 (Aborted)", "", kNotCompleted}},
+        {"module ends with a status other than 0", goodList, "echo 'QV_MONITOR: done'\nexit 3\n",
+         {"QV_MONITOR: done", "", "ERROR: QV_MONITOR ended with exit status 3", "", kNotCompleted}},
+        // The download is judged by its list, except when it crashed.
+        {"download crashes after writing its list", goodList + "kill -KILL $$\n", "echo QV_MONITOR: ran\n",
+         {"ERROR: Tarsel_download ended by signal 9 (Killed)", "", kNotCompleted}},
+        {"download ends with a status other than 0 and a good list", goodList + "exit 4\n",
+         "echo QV_MONITOR: ran\n", {"QV_MONITOR: ran", "", "", "Plotting Graphs... Please Wait."}},
     };
+    WriteModuleGraph(QSize(875, 647));
+    ASSERT_TRUE(QFile::copy("module_graph.bmp", "graph.bmp"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         StandIn("Tarsel_download", c.download);
         StandIn("QV_MONITOR", c.module);
         MainFrm->Status->Lines().Clear();
+        FrmViewer->hide();
         MainFrm->BtnMonitor->click();
-        const QStringList lines = Status();
+        QStringList lines = Status();
         ASSERT_GE(lines.size(), c.tail.size()) << lines.join('\n').toStdString();
+        const bool completes = lines.contains("GRAPHICAL OUTPUT FULLY PRODUCED.") ||
+                               lines.contains("-------ANALYSIS COMPLETED ------");
+        if (c.tail.contains("-------ANALYSIS COMPLETED ------")) {
+            EXPECT_TRUE(completes) << lines.join('\n').toStdString();
+        } else if (c.tail.last() == "Plotting Graphs... Please Wait.") {
+            EXPECT_TRUE(completes) << lines.join('\n').toStdString();
+            lines = lines.mid(0, lines.indexOf(c.tail.last()) + 1);
+        } else {
+            EXPECT_FALSE(completes) << lines.join('\n').toStdString();
+            EXPECT_FALSE(FrmViewer->isVisible());
+        }
         EXPECT_EQ(lines.mid(lines.size() - c.tail.size()), c.tail) << lines.join('\n').toStdString();
-        EXPECT_FALSE(FrmViewer->isVisible());
     }
 }
 

@@ -7,6 +7,8 @@
 //   env:NAME      print the value of NAME and "\n"
 //   fork:MS:TEXT  leave behind a process that holds the output, waits MS milliseconds,
 //                 writes TEXT and ends; this program goes on at once
+//   exit:N        end at once with exit status N
+//   raise:SIG     end by the signal numbered SIG (its default action restored first)
 //   close         close standard output and standard error: the output ends here
 //   waitfor:MS:PATH  wait until the file PATH exists, at most MS milliseconds
 //   term:ignore   ignore SIGTERM from here on (and so does every process started after)
@@ -92,6 +94,11 @@ int main(int argc, char **argv)
                 Sleep(value);
                 ::_exit(0);
             }
+        } else if (step.rfind("exit:", 0) == 0) {
+            return std::atoi(value.c_str());
+        } else if (step.rfind("raise:", 0) == 0) {
+            std::signal(std::atoi(value.c_str()), SIG_DFL);
+            std::raise(std::atoi(value.c_str()));
         } else if (step == "close") {
             ::close(1);
             ::close(2);

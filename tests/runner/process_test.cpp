@@ -129,6 +129,51 @@ TEST(ChildProcess, ChildThatClosesItsOutputAndLivesOnNeverHoldsUpTheCaller)
     EXPECT_EQ(ProcessState(pid), 0);
 }
 
+TEST(ChildProcess, WaitForEndTellsHowTheChildEndedAndServesEventsMeanwhile)
+{
+    using Kind = qv::ChildEnd::Kind;
+    const struct Case {
+        const char *name;
+        QStringList steps;
+        Kind kind;
+        int value;
+        bool waits; // the child outlives its output for a while
+    } cases[] = {
+        {"status 0", {"out:x\\n"}, Kind::Exited, 0, false},
+        {"status 3", {"exit:3"}, Kind::Exited, 3, false},
+        {"segmentation fault", {"out:x\\n", "raise:11"}, Kind::Signalled, 11, false},
+        {"killed", {"raise:9"}, Kind::Signalled, 9, false},
+        {"closes its output, works on and ends with status 5", {"close", "sleep:300", "exit:5"}, Kind::Exited, 5,
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildProcess child;
+        child.Start(kHelper, c.steps);
+        child.ReadPieces({}, [](const QByteArray &) {});
+        int pumps = 0;
+        const qv::ChildEnd end = child.WaitForEnd([&] { ++pumps; });
+        EXPECT_EQ(end.kind, c.kind);
+        EXPECT_EQ(end.value, c.value);
+        EXPECT_EQ(end.Normal(), c.kind == Kind::Exited && c.value == 0);
+        if (c.waits)
+            EXPECT_GE(pumps, 5) << "events are served while the child works on";
+        // Reaped: nothing is left behind, and nothing more is known.
+        EXPECT_EQ(child.WaitForEnd({}).kind, Kind::Unknown);
+    }
+}
+
+TEST(ChildProcess, WaitForEndKnowsNothingOfAChildStoppedMeanwhile)
+{
+    ChildProcess child;
+    child.Start(kHelper, {"close", "term:default", "sleep:20000"});
+    child.ReadPieces({}, [](const QByteArray &) {});
+    const pid_t pid = child.Pid();
+    const qv::ChildEnd end = child.WaitForEnd([&] { child.Stop({}); });
+    EXPECT_EQ(end.kind, qv::ChildEnd::Kind::Unknown);
+    EXPECT_EQ(ProcessState(pid), 0);
+}
+
 TEST(ChildProcess, ArgumentsReachTheChildUnchangedWithoutAShell)
 {
     // Blanks, quotes and shell characters stay inside their argument.

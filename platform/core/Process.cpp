@@ -1,6 +1,7 @@
 #include "platform/core/Process.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -249,6 +250,9 @@ void ChildProcess::Stop(const std::function<void()> &pump, int graceMs)
 
 ChildEnd ChildProcess::WaitForEnd(const std::function<void()> &pump)
 {
+    // A child whose output has just ended is usually a moment from its exit: look again
+    // soon, then at the pump interval.
+    int waitMs = 1;
     for (;;) {
         if (pid_ <= 0)
             return {};
@@ -272,7 +276,8 @@ ChildEnd ChildProcess::WaitForEnd(const std::function<void()> &pump)
         }
         if (pump)
             pump();
-        ::poll(nullptr, 0, kPumpIntervalMs);
+        ::poll(nullptr, 0, waitMs);
+        waitMs = std::min(waitMs * 2, kPumpIntervalMs);
     }
 }
 

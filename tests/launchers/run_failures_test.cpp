@@ -63,6 +63,9 @@ TEST_F(RunFailures, ClicksDuringARunStartNoSecondRunNowOrAfterIt)
     QTimer clicker;
     clicker.setInterval(40);
     QObject::connect(&clicker, &QTimer::timeout, [] {
+        // Up to the run's last line: a click after it is the user's next run.
+        if (Status().contains("-------ANALYSIS COMPLETED ------"))
+            return;
         QueueClick(MainFrm->BtnMTRefresh);
         QueueClick(MainFrm->BtnLTC);
     });

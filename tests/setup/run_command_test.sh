@@ -22,8 +22,8 @@ run_case() {
   for tool in bash env dirname grep nproc; do ln -s "$(command -v $tool)" "$bin/$tool"; done
   for tool in apt-get sudo dpkg-query cmake id "$build/workdir/Quorvel"; do
     # Each records its call; dpkg-query finds every package installed.
-    printf '#!%s\necho "%s $*" >>"%s"\nprintf "install ok installed"\n' "$(command -v bash)" "$(basename "$tool")" \
-      "$scratch/log" >"$bin/$(basename "$tool")"
+    printf '#!%s\necho "%s $*" >>"%s"\nprintf "install ok installed"\n' "$(command -v bash)" \
+      "$(basename "$tool")" "$scratch/log" >"$bin/$(basename "$tool")"
     [ "$tool" = "$(basename "$tool")" ] || mv "$bin/Quorvel" "$tool"
   done
   chmod +x "$bin"/* "$build/workdir/Quorvel"
@@ -31,8 +31,8 @@ run_case() {
   status=$?
 }
 
-line="run.sh: no graphical session (neither DISPLAY nor WAYLAND_DISPLAY is set): Quorvel is a desktop program;\
- run this command in a terminal of a desktop session, or over ssh with X forwarding (ssh -X)"
+line="run.sh: no graphical session (neither DISPLAY nor WAYLAND_DISPLAY is set): Quorvel is a desktop"\
+" program; run this command in a terminal of a desktop session, or over ssh with X forwarding (ssh -X)"
 
 for session in "" "DISPLAY=" "WAYLAND_DISPLAY="; do
   what="no session${session:+ ($session)}"

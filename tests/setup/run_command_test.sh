@@ -5,14 +5,7 @@
 # program are stand-ins that record their calls.
 set -u
 script=${1:?path of run.sh}
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-
-check() { # check <what> <condition...>
-  local what=$1; shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/checks.sh"
 
 # run_case <environment assignments...>: runs run.sh with a PATH of stand-ins only; leaves
 # its status in $status, its output in $scratch/out and the calls in $scratch/log.

@@ -12,6 +12,12 @@ class TWarning : public qv::Form {
     qv::ImageBox *Image1;
     qv::Label *WarningLabel1;
     qv::Button *WarningOKButton1;
+
+  protected:
+    void changeEvent(QEvent *event) override;
+
+  private:
+    void FitText();
 };
 
 extern TWarning *Warning;

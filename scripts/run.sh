@@ -2,6 +2,13 @@
 # Installs what is missing, builds the program and its working folder (not the tests) with
 # $QV_JOBS parallel jobs (default: the number of cores) and starts Quorvel in it.
 set -euo pipefail
+# Quorvel opens windows: without a graphical session it could only fail once it starts, so
+# say so before anything is installed or built.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: no graphical session (neither DISPLAY nor WAYLAND_DISPLAY is set): Quorvel is a desktop" \
+    "program; run this command in a terminal of a desktop session, or over ssh with X forwarding (ssh -X)" >&2
+  exit 1
+fi
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/build.sh"
 build=${QV_BUILD_DIR:-$here/build}

@@ -2,13 +2,12 @@
 // FTP folder and a mail to the maker, each handed to the desktop's "open" action, and the
 // About box. Nothing here checks beforehand whether a target can be opened; when the
 // desktop cannot open one, a box names it and what to install.
-#include "platform/gui/UserInterface.h"
 #include "shell/AboutBox.h"
+#include "shell/DesktopOpen.h"
 #include "shell/QVMainForm.h"
 #include "shell/Settings.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -26,37 +25,19 @@ QString ContactAddress()
 }
 
 // The programs the desktop needs for each kind of target, as the manual's chapter 2 lists
-// their Debian packages.
-QString InstallAdvice(const QString &needs, const QString &packages)
-{
-    return needs + QStringLiteral(" On Debian 12, for example:\n\n    sudo apt-get install ") + packages;
-}
-
-// Hands target to the desktop; when it cannot be opened, says so, naming it as shown.
-void Open(const QString &target, const QString &shown, const std::function<QString()> &advice)
-{
-    qv::UI().ShellOpen(target, [shown, advice] {
-        qv::UI().MessageBox(shown + QStringLiteral(" could not be opened.\n\n") + advice(),
-                            qv::ApplicationTitle(), qv::MessageButtons::Ok);
-    });
-}
-
+// their Debian packages, go into the box of a target it cannot open.
 void OpenDocument(const QString &name)
 {
-    const QString folder = QDir::currentPath();
-    Open(folder + u'/' + name, u'"' + name + u'"', [folder, name] {
-        if (!QFileInfo::exists(folder + u'/' + name))
-            return QStringLiteral("The working folder %1 has no such file.").arg(folder);
-        return InstallAdvice(QStringLiteral("Opening PDF documents needs a desktop with a PDF viewer."),
-                             QStringLiteral("task-xfce-desktop evince"));
-    });
+    qv::OpenFileOnDesktop(QDir::currentPath(), QStringLiteral("working folder"), name,
+                          QStringLiteral("Opening PDF documents needs a desktop with a PDF viewer."),
+                          QStringLiteral("task-xfce-desktop evince"));
 }
 
 void OpenWebPage(const QString &address)
 {
-    Open(address, address, [] {
-        return InstallAdvice(QStringLiteral("Opening web pages needs a desktop with a web browser."),
-                             QStringLiteral("task-xfce-desktop firefox-esr"));
+    qv::OpenOnDesktop(address, address, [] {
+        return qv::InstallAdvice(QStringLiteral("Opening web pages needs a desktop with a web browser."),
+                                 QStringLiteral("task-xfce-desktop firefox-esr"));
     });
 }
 
@@ -95,7 +76,7 @@ void TMainFrm::HalcyraRealTimePerformanceMonitoring1Click(QObject *)
 void TMainFrm::GotoTarsel1Click(QObject *)
 {
     const QString address = QStringLiteral("ftp://") + MessageServerAddress() + QStringLiteral("/pub/");
-    Open(address, address, [] {
+    qv::OpenOnDesktop(address, address, [] {
         return QStringLiteral("Opening ftp:// addresses needs a desktop with a program that opens them, "
                               "such as an FTP client; current web browsers, Firefox ESR among them, no "
                               "longer do.");
@@ -109,9 +90,9 @@ void TMainFrm::QuorvelOnline1Click(QObject *) { OpenMakerPage(QStringLiteral("/n
 void TMainFrm::ContactQuorvelTeam1Click(QObject *)
 {
     const QString address = QStringLiteral("mailto:") + ContactAddress();
-    Open(address, address, [] {
-        return InstallAdvice(QStringLiteral("Writing mail needs a desktop with a mail program."),
-                             QStringLiteral("task-xfce-desktop thunderbird"));
+    qv::OpenOnDesktop(address, address, [] {
+        return qv::InstallAdvice(QStringLiteral("Writing mail needs a desktop with a mail program."),
+                                 QStringLiteral("task-xfce-desktop thunderbird"));
     });
 }
 

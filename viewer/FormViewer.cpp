@@ -182,7 +182,9 @@ const std::array<int, kViewerPrnCount> &ViewerPrnList()
 
 QString PrnText(int prn) { return QStringLiteral("%1").arg(prn, 3, 10, QLatin1Char('0')); }
 
-QString ImagePath(const QString &fileName) { return QDir::currentPath() + QStringLiteral("/img/") + fileName; }
+QString ImageFolder() { return QDir::currentPath() + QStringLiteral("/img"); }
+
+QString ImagePath(const QString &fileName) { return ImageFolder() + u'/' + fileName; }
 
 QSize PrintTargetSize(QSize graph, QSize page)
 {

@@ -21,7 +21,8 @@ inline constexpr int kViewerPrnCount = 80;
 const std::array<int, kViewerPrnCount> &ViewerPrnList();
 // "001" for 1.
 QString PrnText(int prn);
-// The path of a file of the image folder: img below the current directory, taken now.
+// The image folder, img below the current directory, taken now, and the path of a file of it.
+QString ImageFolder();
 QString ImagePath(const QString &fileName);
 // The printed size of a graph on a page of the given size in device pixels: the whole page
 // width on a portrait page, the whole page height otherwise, keeping the graph's aspect.

@@ -3,7 +3,7 @@
 // slider, the 3-D ionosphere map, and the movie handed to the desktop's player.
 #include "viewer/FormViewer.h"
 
-#include "platform/gui/UserInterface.h"
+#include "shell/DesktopOpen.h"
 #include "shell/QVMainForm.h"
 
 #include <QSignalBlocker>
@@ -145,6 +145,9 @@ void TFrmViewer::IONO3DMap1Click(QObject *) {
 }
 
 void TFrmViewer::LaunchIGPMonitoringVideo1Click(QObject *) {
-    // The desktop's player shows the movie; whether it can is not looked at.
-    qv::UI().ShellOpen(ImagePath(QStringLiteral("IGP_map_movie.avi")));
+    // The desktop's player shows the movie; when there is none, a box says what to install.
+    qv::OpenFileOnDesktop(
+        ImageFolder(), QStringLiteral("image folder"), QStringLiteral("IGP_map_movie.avi"),
+        QStringLiteral("Playing the movie needs a desktop with a video player, such as VLC or mpv."),
+        QStringLiteral("task-xfce-desktop vlc"));
 }

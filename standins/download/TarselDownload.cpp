@@ -6,7 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace tarsel {
 
@@ -66,6 +71,157 @@ QString ArchiveFolder()
     return QDir::cleanPath(QDir::current().absoluteFilePath(folder));
 }
 
+// Hours counted from 1970-01-01 00:00 UTC, so that runs of hours are plain differences.
+using Hour = qint64;
+
+Hour HourNumber(const QDateTime &time)
+{
+    const qint64 seconds = time.toSecsSinceEpoch();
+    return seconds >= 0 ? seconds / 3600 : -((-seconds + 3599) / 3600);
+}
+
+QDateTime HourTime(Hour hour) { return QDateTime::fromSecsSinceEpoch(hour * 3600, Qt::UTC); }
+
+QString HourText(Hour hour) { return HourText(HourTime(hour)); }
+
+Hour Midnight(const QDate &date) { return HourNumber(QDateTime(date, QTime(0, 0), Qt::UTC)); }
+
+// A count with its thousands grouped, whatever the locale: "185,616".
+QString Grouped(qint64 count) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(count); }
+
+// The console line of the hours from..to of the period that the archive holds no messages of.
+QString MissingHours(Hour from, Hour to)
+{
+    if (from == to)
+        return HourText(from) + QStringLiteral(" no messages");
+    return QStringLiteral("%1 to %2 no messages (%3 hours)")
+        .arg(HourText(from), HourText(to), Grouped(to - from + 1));
+}
+
+// The entries of folder named prefix, digits decimal digits and suffix ("d123", "h05.ems"),
+// with their numbers, in ascending order of number.
+std::vector<std::pair<int, QFileInfo>> Numbered(const QString &folder, QChar prefix, int digits,
+                                                QLatin1String suffix, QDir::Filters kind)
+{
+    std::vector<std::pair<int, QFileInfo>> found;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(kind | QDir::NoDotAndDotDot)) {
+        const QString name = entry.fileName();
+        if (name.size() != 1 + digits + suffix.size() || name[0] != prefix || !name.endsWith(suffix))
+            continue;
+        const QStringView number = QStringView(name).mid(1, digits);
+        if (std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            found.emplace_back(number.toInt(), entry);
+    }
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return found;
+}
+
+enum class Direction { Forward, Backward };
+
+template <typename T> void Order(std::vector<T> &entries, Direction direction)
+{
+    if (direction == Direction::Backward)
+        std::reverse(entries.begin(), entries.end());
+}
+
+// Visits the hour files of a PRN's folder of the archive that hold messages (are not empty)
+// within the hours first..last, in time order or against it, until visit returns false.
+// Only the folders of years and days that are there are read, so that a long period costs
+// what the archive holds rather than a look-up of every hour.
+void EachArchiveHour(const QString &prnFolder, Hour first, Hour last, Direction direction,
+                     const std::function<bool(Hour, const QString &)> &visit)
+{
+    const int firstYear = HourTime(first).date().year(), lastYear = HourTime(last).date().year();
+    auto years = Numbered(prnFolder, u'y', 4, QLatin1String(""), QDir::Dirs);
+    Order(years, direction);
+    for (const auto &[year, yearFolder] : years) {
+        if (year < firstYear || year > lastYear)
+            continue;
+        auto days = Numbered(yearFolder.filePath(), u'd', 3, QLatin1String(""), QDir::Dirs);
+        Order(days, direction);
+        for (const auto &[day, dayFolder] : days) {
+            const QDate date = QDate(year, 1, 1).addDays(day - 1);
+            const Hour midnight = Midnight(date);
+            if (day < 1 || date.year() != year || midnight + 23 < first || midnight > last)
+                continue;
+            auto hours = Numbered(dayFolder.filePath(), u'h', 2, QLatin1String(".ems"), QDir::Files);
+            Order(hours, direction);
+            for (const auto &[hour, file] : hours) {
+                const Hour h = midnight + hour;
+                if (hour > 23 || h < first || h > last || file.size() == 0)
+                    continue;
+                if (!visit(h, file.filePath()))
+                    return;
+            }
+        }
+    }
+}
+
+QString PrnFolder(const QString &archive, int prn) { return archive + QString::asprintf("/PRN%03d", prn); }
+
+// The last hour of a PRN that the archive holds messages of, if any.
+std::optional<Hour> LastArchiveHour(const QString &prnFolder)
+{
+    std::optional<Hour> lastHour;
+    const Hour first = Midnight(QDate(1, 1, 1)), last = Midnight(QDate(9999, 12, 31)) + 23;
+    EachArchiveHour(prnFolder, first, last, Direction::Backward, [&](Hour h, const QString &) {
+        lastHour = h;
+        return false;
+    });
+    return lastHour;
+}
+
+// A word of a command line as a POSIX shell reads it back.
+QString ShellWord(const QString &word)
+{
+    const bool plain = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) {
+        return (c.isLetterOrNumber() && c.unicode() < 128) || QStringLiteral("_./-+,:@%=").contains(c);
+    });
+    return plain ? word : u'\'' + QString(word).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
+
+// How the sample broadcast can add the hours first..last of a PRN to the archive, as
+// QV_broadcast does it: "--if-stale" alone adds the missing of the 26 hours up to and
+// including the current one, for every GEO, into "archive" unless given "--archive";
+// "--from" and "--hours" name other hours (years 2000 to 2099, at most 8784 hours). A
+// period after the current hour is said to be so; one out of its reach gets no advice.
+QString FillAdvice(int prn, const QString &archive, Hour first, Hour last, Hour now)
+{
+    QString command = QStringLiteral("./QV_broadcast --if-stale");
+    if (archive != QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("archive"))))
+        command += QStringLiteral(" --archive ") + ShellWord(archive);
+    if (first > now)
+        return QStringLiteral("the period begins after the current UTC hour %1").arg(HourText(now));
+    if (last >= now - 25)
+        return command + QStringLiteral(" in the working folder adds the 26 hours up to now");
+    const bool reached = first >= Midnight(QDate(2000, 1, 1)) && last < Midnight(QDate(2100, 1, 1));
+    if (!reached || last - first + 1 > 24 * 366)
+        return {};
+    return command + QStringLiteral(" --prn %1 --from %2 --hours %3 in the working folder adds the period's "
+                                    "hours")
+                         .arg(prn)
+                         .arg(HourText(first))
+                         .arg(last - first + 1);
+}
+
+// The reason of a period without messages. A period wholly after the archive's last hour of
+// the PRN, or an archive without any, is said so, with how to add the hours where it can be.
+QString NoMessages(int prn, const QString &span, const QString &archive, std::pair<Hour, Hour> period,
+                   Hour now)
+{
+    const QString what = QStringLiteral("no messages of PRN%1 from %2").arg(prn).arg(span);
+    const std::optional<Hour> end = LastArchiveHour(PrnFolder(archive, prn));
+    QString reason;
+    if (!end)
+        reason = what + QStringLiteral(": the archive %1 holds no hour of PRN%2").arg(archive).arg(prn);
+    else if (*end < period.first)
+        reason = what + QStringLiteral(": the archive %1 ends at %2").arg(archive, HourText(*end));
+    else
+        return what + QStringLiteral(" in the archive %1").arg(archive);
+    const QString advice = FillAdvice(prn, archive, period.first, period.second, now);
+    return advice.isEmpty() ? reason : reason + QStringLiteral("; ") + advice;
+}
+
 void Copy(const QString &from, const QString &to)
 {
     QFile source(from);
@@ -79,7 +235,7 @@ void Copy(const QString &from, const QString &to)
 
 } // namespace
 
-std::vector<QDateTime> PeriodHours(const QStringList &words, const QDateTime &nowUtc)
+Period ParsePeriod(const QStringList &words, const QDateTime &nowUtc)
 {
     const QDateTime utc = nowUtc.toUTC();
     const QDateTime thisHour(utc.date(), QTime(utc.time().hour(), 0), Qt::UTC);
@@ -98,9 +254,15 @@ std::vector<QDateTime> PeriodHours(const QStringList &words, const QDateTime &no
     } else {
         BadArgument(words);
     }
+    return {first, last};
+}
+
+std::vector<QDateTime> PeriodHours(const QStringList &words, const QDateTime &nowUtc)
+{
+    const Period period = ParsePeriod(words, nowUtc);
     std::vector<QDateTime> hours;
-    for (QDateTime h = first; h <= last; h = h.addSecs(3600))
-        hours.push_back(h);
+    for (Hour h = HourNumber(period.first); h <= HourNumber(period.last); ++h)
+        hours.push_back(HourTime(h));
     return hours;
 }
 
@@ -129,7 +291,8 @@ int Run(const QStringList &arguments, const QDateTime &nowUtc, std::FILE *out)
     // The period argument may come as one word or split at its blanks.
     const QStringList words = arguments.join(u' ').split(u' ', Qt::SkipEmptyParts);
     try {
-        const std::vector<QDateTime> hours = PeriodHours(words, nowUtc);
+        const Period period = ParsePeriod(words, nowUtc);
+        const Hour first = HourNumber(period.first), last = HourNumber(period.last);
         qv::StringList config;
         try {
             config.LoadFromFile(kConfigFile);
@@ -142,23 +305,30 @@ int Run(const QStringList &arguments, const QDateTime &nowUtc, std::FILE *out)
                        .arg(config.Count() > 0 ? config[0] : QString(), archive));
         if (!QFileInfo(archive).isDir())
             Fail(QStringLiteral("the message archive %1 does not exist").arg(archive));
-        const QString span = QStringLiteral("%1 to %2").arg(HourText(hours.front()), HourText(hours.back()));
-        Print(out, QStringLiteral("PRN%1, %2 hours from %3").arg(prn).arg(hours.size()).arg(span));
+        const QString span = QStringLiteral("%1 to %2").arg(HourText(period.first), HourText(period.last));
+        Print(out, QStringLiteral("PRN%1, %2 hours from %3").arg(prn).arg(Grouped(last - first + 1), span));
 
+        // Each hour with messages is copied and keeps a line; the missing hours between them
+        // are told as runs.
         qv::StringList list;
-        for (const QDateTime &hour : hours) {
-            const QString source = archive + u'/' + ArchivePath(prn, hour);
-            if (QFileInfo(source).size() == 0) {
-                Print(out, HourText(hour) + QStringLiteral(" no messages"));
-                continue;
-            }
-            const QString name = DownloadedName(prn, hour);
+        Hour unreported = first;
+        const auto reportMissingBefore = [&](Hour hour) {
+            if (hour > unreported)
+                Print(out, MissingHours(unreported, hour - 1));
+        };
+        const auto copy = [&](Hour h, const QString &source) {
+            reportMissingBefore(h);
+            const QString name = DownloadedName(prn, HourTime(h));
             Copy(source, name);
             list.Add(name);
-            Print(out, HourText(hour) + u' ' + name);
-        }
+            Print(out, HourText(h) + u' ' + name);
+            unreported = h + 1;
+            return true;
+        };
+        EachArchiveHour(PrnFolder(archive, prn), first, last, Direction::Forward, copy);
+        reportMissingBefore(last + 1);
         if (list.Count() == 0)
-            Fail(QStringLiteral("no messages of PRN%1 from %2 in the archive %3").arg(prn).arg(span, archive));
+            Fail(NoMessages(prn, span, archive, {first, last}, HourNumber(nowUtc.toUTC())));
         list.SaveToFileAtomic(kListFile);
         Print(out, QStringLiteral("%1 message files listed in %2").arg(list.Count()).arg(kListFile));
         return 0;

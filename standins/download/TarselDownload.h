@@ -24,9 +24,15 @@ struct DownloadError : std::runtime_error {
 // current directory; default "archive", also for an empty value).
 inline const char *const kSettingsFile = "Tarsel_download.ini";
 
-// The UTC hours of the period argument, given as its words ("LAST 3", "LASTDAY",
-// "PERIOD 2024 123 05 2024 123 07"), in time order. "LAST n" is the n whole hours before
-// the hour of nowUtc, "LASTDAY" the 24 before it; a PERIOD includes both end hours.
+// The first and last UTC hour of the period argument, given as its words ("LAST 3",
+// "LASTDAY", "PERIOD 2024 123 05 2024 123 07"). "LAST n" is the n whole hours before the
+// hour of nowUtc, "LASTDAY" the 24 before it; a PERIOD includes both end hours.
+struct Period {
+    QDateTime first, last;
+};
+Period ParsePeriod(const QStringList &words, const QDateTime &nowUtc);
+
+// Every hour of the period argument, in time order.
 std::vector<QDateTime> PeriodHours(const QStringList &words, const QDateTime &nowUtc);
 
 // The PRN number of a GEO PRN text of the configuration file ("PRN120" gives 120).

@@ -5,6 +5,7 @@
 #include "tests/runner/MainWindowFixture.h"
 
 #include <QFile>
+#include <cstdio>
 
 namespace {
 
@@ -128,6 +129,124 @@ TEST_F(TarselTest, CopiesAndListsTheHourFilesOfThePeriod)
     EXPECT_TRUE(output.contains("2024 123 05 PRN120_2024_123_05.ems\n")) << output.toStdString();
     EXPECT_TRUE(output.contains("2024 123 06 no messages\n")) << output.toStdString();
     EXPECT_FALSE(output.contains("ERROR:")) << output.toStdString();
+}
+
+// The console lines and the list of periods against one archive of PRN120: two hours at the
+// end of 2022, none in 2023, the first hour of 2024, then the fixture's hours 05 and 07 of day
+// 123 (06 missing, 08 an empty file). Hours that hold messages keep a line each; the missing
+// ones are told as runs, one missing hour in the old form. A period wholly after the archive's
+// last hour says where the archive ends and how QV_broadcast adds the hours, where it can.
+TEST_F(TarselTest, MissingHoursAreToldAsRunsAndAStaleArchiveIsNamedWithItsFix)
+{
+    for (const QDateTime &hour : {Utc(2022, 365, 22), Utc(2022, 365, 23), Utc(2024, 1, 0)})
+        AddHour(120, hour, "messages\r\n");
+    ASSERT_TRUE(QFile::link(WorkPath("archive"), WorkPath("it's archive")));
+    const QDateTime now = Utc(2024, 130, 12, 30); // QV_broadcast --if-stale adds 2024 129 11 to 130 12
+    // The lines that all periods of the archive's first two years and more have in common.
+    const QStringList held = {
+        "2022 365 22 PRN120_2022_365_22.ems",
+        "2022 365 23 PRN120_2022_365_23.ems",
+        "2023 001 00 to 2023 365 23 no messages (8,760 hours)",
+        "2024 001 00 PRN120_2024_001_00.ems",
+        "2024 001 01 to 2024 123 04 no messages (2,932 hours)",
+        "2024 123 05 PRN120_2024_123_05.ems",
+        "2024 123 06 no messages",
+        "2024 123 07 PRN120_2024_123_07.ems",
+    };
+    const QByteArray heldList = "PRN120_2022_365_22.ems\r\nPRN120_2022_365_23.ems\r\n"
+                                "PRN120_2024_001_00.ems\r\nPRN120_2024_123_05.ems\r\nPRN120_2024_123_07.ems\r\n";
+    const struct {
+        const char *name;
+        QByteArray prn;
+        QByteArray settings; // Tarsel_download.ini, none when empty
+        const char *period;
+        QStringList lines; // the console lines, "%A%" standing for the archive folder
+        QByteArray list;   // downloaded.lst, "%A%" and "%W%" for the archive and the working folder
+    } cases[] = {
+        {"gaps at the start, in the middle and at the end, a whole year and one hour missing", "PRN120", "",
+         "PERIOD 2022 365 20 2024 123 10",
+         QStringList{"PRN120, 11,703 hours from 2022 365 20 to 2024 123 10",
+                     "2022 365 20 to 2022 365 21 no messages (2 hours)"} +
+             held +
+             QStringList{"2024 123 08 to 2024 123 10 no messages (3 hours)",
+                         "5 message files listed in downloaded.lst"},
+         heldList},
+        {"2003 to 2100", "PRN120", "", "PERIOD 2003 001 00 2100 365 23",
+         QStringList{"PRN120, 859,056 hours from 2003 001 00 to 2100 365 23",
+                     "2003 001 00 to 2022 365 21 no messages (175,318 hours)"} +
+             held +
+             QStringList{"2024 123 08 to 2100 365 23 no messages (672,040 hours)",
+                         "5 message files listed in downloaded.lst"},
+         heldList},
+        {"one hour with messages", "PRN120", "", "PERIOD 2024 123 07 2024 123 07",
+         {"PRN120, 1 hours from 2024 123 07 to 2024 123 07", "2024 123 07 PRN120_2024_123_07.ems",
+          "1 message files listed in downloaded.lst"},
+         "PRN120_2024_123_07.ems\r\n"},
+        {"one missing hour", "PRN120", "", "PERIOD 2024 123 06 2024 123 06",
+         {"PRN120, 1 hours from 2024 123 06 to 2024 123 06", "2024 123 06 no messages"},
+         "ERROR: no messages of PRN120 from 2024 123 06 to 2024 123 06 in the archive %A%\r\n"},
+        {"within the missing year", "PRN120", "", "PERIOD 2023 100 00 2023 200 23",
+         {"PRN120, 2,424 hours from 2023 100 00 to 2023 200 23",
+          "2023 100 00 to 2023 200 23 no messages (2,424 hours)"},
+         "ERROR: no messages of PRN120 from 2023 100 00 to 2023 200 23 in the archive %A%\r\n"},
+        {"before the archive's first hour", "PRN120", "", "PERIOD 2010 001 00 2010 001 05",
+         {"PRN120, 6 hours from 2010 001 00 to 2010 001 05",
+          "2010 001 00 to 2010 001 05 no messages (6 hours)"},
+         "ERROR: no messages of PRN120 from 2010 001 00 to 2010 001 05 in the archive %A%\r\n"},
+        {"after the archive's end, with an empty hour file, before the hours --if-stale adds", "PRN120", "",
+         "PERIOD 2024 123 08 2024 123 09",
+         {"PRN120, 2 hours from 2024 123 08 to 2024 123 09",
+          "2024 123 08 to 2024 123 09 no messages (2 hours)"},
+         "ERROR: no messages of PRN120 from 2024 123 08 to 2024 123 09: the archive %A% ends at 2024 123 07; "
+         "./QV_broadcast --if-stale --prn 120 --from 2024 123 08 --hours 2 in the working folder adds the "
+         "period's hours\r\n"},
+        {"after the archive's end, the last day", "PRN120", "", "LASTDAY",
+         {"PRN120, 24 hours from 2024 129 12 to 2024 130 11",
+          "2024 129 12 to 2024 130 11 no messages (24 hours)"},
+         "ERROR: no messages of PRN120 from 2024 129 12 to 2024 130 11: the archive %A% ends at 2024 123 07; "
+         "./QV_broadcast --if-stale in the working folder adds the 26 hours up to now\r\n"},
+        {"after the archive's end, of an archive named in the settings", "PRN120",
+         "ArchiveFolder=it's archive\n", "LAST 2",
+         {"PRN120, 2 hours from 2024 130 10 to 2024 130 11",
+          "2024 130 10 to 2024 130 11 no messages (2 hours)"},
+         "ERROR: no messages of PRN120 from 2024 130 10 to 2024 130 11: the archive %A% ends at 2024 123 07; "
+         "./QV_broadcast --if-stale --archive '%W%/it'\\''s archive' in the working folder adds the 26 "
+         "hours up to now\r\n"},
+        {"after the current hour", "PRN120", "", "PERIOD 2024 131 00 2024 131 01",
+         {"PRN120, 2 hours from 2024 131 00 to 2024 131 01",
+          "2024 131 00 to 2024 131 01 no messages (2 hours)"},
+         "ERROR: no messages of PRN120 from 2024 131 00 to 2024 131 01: the archive %A% ends at 2024 123 07; "
+         "the period begins after the current UTC hour 2024 130 12\r\n"},
+        {"no hour of the PRN at all", "PRN126", "", "PERIOD 2024 123 05 2024 123 07",
+         {"PRN126, 3 hours from 2024 123 05 to 2024 123 07",
+          "2024 123 05 to 2024 123 07 no messages (3 hours)"},
+         "ERROR: no messages of PRN126 from 2024 123 05 to 2024 123 07: the archive %A% holds no hour of "
+         "PRN126; ./QV_broadcast --if-stale --prn 126 --from 2024 123 05 --hours 3 in the working folder "
+         "adds the period's hours\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteConfig(c.prn);
+        QFile::remove(WorkPath("Tarsel_download.ini"));
+        if (!c.settings.isEmpty())
+            WriteFile(WorkPath("Tarsel_download.ini"), c.settings);
+        const QString archive = WorkPath(c.settings.isEmpty() ? "archive" : "it's archive");
+        std::FILE *out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        tarsel::Run(QString(c.period).split(u' '), now, out);
+        std::rewind(out);
+        QFile console;
+        ASSERT_TRUE(console.open(out, QIODevice::ReadOnly));
+        const QStringList lines =
+            QStringList{"message server 192.0.2.10, served from the local archive %A%"} + c.lines;
+        QString expected = "Tarsel_download: " + lines.join("\nTarsel_download: ") + "\n";
+        EXPECT_EQ(QString::fromLocal8Bit(console.readAll()), expected.replace("%A%", archive));
+        console.close();
+        std::fclose(out);
+        QString list = QString::fromLocal8Bit(c.list);
+        EXPECT_EQ(QString::fromLocal8Bit(List()),
+                  list.replace("%A%", archive).replace("%W%", QFileInfo(archive).path()));
+    }
 }
 
 TEST_F(TarselTest, ServesTheArchiveFolderOfItsSettingsReadAsQuorvelIniIs)

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -334,7 +335,8 @@ TEST(OptionDialogs, OptionsGoIntoTheControlsTheDialogHas) {
 TEST(WarningBox, SaysTheReceiverFileIsMissingAndEveryWayOfClosingGivesCancel) {
     TWarning w(nullptr);
     EXPECT_EQ(w.Caption(), "Warning");
-    EXPECT_EQ(w.Client()->size(), QSize(308, 127));
+    EXPECT_GE(w.Client()->width(), 308);
+    EXPECT_EQ(w.Client()->height(), 127);
     EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(w.WarningLabel1->text(), "The Receiver File Location cannot be empty");
     EXPECT_EQ(w.WarningOKButton1->text(), "OK");
@@ -349,6 +351,28 @@ TEST(WarningBox, SaysTheReceiverFileIsMissingAndEveryWayOfClosingGivesCancel) {
     };
     for (const auto &close : closings)
         EXPECT_EQ(ShowAndClose(w, close), qv::mrCancel);
+}
+
+TEST(WarningBox, ShowsItsWholeTextInTheFontInUse) {
+    TWarning w(nullptr);
+    const QFont standard = w.font();
+    QFont large = standard, wide = standard;
+    large.setPointSize(16);
+    wide.setLetterSpacing(QFont::PercentageSpacing, 150);
+    for (const QFont &font : {standard, large, wide, standard}) {
+        w.setFont(font);
+        SCOPED_TRACE(font.toString().toStdString());
+        const QLabel &label = *w.WarningLabel1;
+        const QFontMetrics metrics(label.font());
+        EXPECT_GE(label.width(), metrics.horizontalAdvance(label.text()));
+        EXPECT_GE(label.height(), metrics.height());
+        const QRect client = w.Client()->rect();
+        EXPECT_TRUE(client.contains(label.geometry())) << label.geometry().right() << " " << client.right();
+        EXPECT_TRUE(client.contains(w.WarningOKButton1->geometry()));
+        EXPECT_GT(w.WarningOKButton1->y(), label.geometry().bottom());
+        EXPECT_LE(std::abs(w.WarningOKButton1->geometry().center().x() - client.center().x()), 1);
+    }
+    EXPECT_EQ(w.Client()->height(), 127);
 }
 
 } // namespace

@@ -6,14 +6,7 @@
 # when asked for with --tests.
 set -u
 script=${1:?path of install-deps.sh}
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-
-check() { # check <what> <condition...>
-  local what=$1; shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/checks.sh"
 
 # run_case <uid> <missing packages> <with sudo: yes|no> [script arguments...]; leaves the
 # calls in $scratch/log

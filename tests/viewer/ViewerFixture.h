@@ -31,7 +31,14 @@ public:
     }
     void ShowError(const QString &message) override { errors << message; }
     int ShowModal(qv::Form &) override { return qv::mrOk; }
-    void ShellOpen(const QString &target, const std::function<void()> &) override { opened << target; }
+    // An "open" fails, as without a program for the target, when openFails is set.
+    void ShellOpen(const QString &target, const std::function<void()> &onFailure) override
+    {
+        opened << target;
+        if (openFails && onFailure)
+            onFailure();
+    }
+    bool openFails = false;
     QString PromptSaveFileName(const QString &filter, const QString &defaultExtension) override
     {
         saveDialogs << filter + u'|' + defaultExtension;

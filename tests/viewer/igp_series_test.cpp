@@ -243,6 +243,35 @@ TEST_F(IgpSeriesTest, VideoIsHandedToTheDesktopsOpenActionAndChangesNothingElse)
     EXPECT_EQ(viewer->TrackBar1->Position(), 3);
     EXPECT_FALSE(viewer->TrackBar1->isHidden());
     EXPECT_TRUE(ui_.errors.isEmpty());
+    EXPECT_TRUE(ui_.messages.isEmpty());
+}
+
+TEST_F(IgpSeriesTest, AVideoTheDesktopCannotPlayIsNamedInABoxWithAPlayerToInstall) {
+    ui_.openFails = true;
+    const QString folder = QDir::currentPath() + "/img";
+    const struct {
+        bool movieThere;
+        QString box;
+    } cases[] = {
+        {true, "\"IGP_map_movie.avi\" could not be opened.\n\n"
+               "Playing the movie needs a desktop with a video player, such as VLC or mpv. On Debian 12, for "
+               "example:\n\n    sudo apt-get install task-xfce-desktop vlc"},
+        {false,
+         "\"IGP_map_movie.avi\" could not be opened.\n\nThe image folder " + folder + " has no such file."},
+    };
+    for (const auto &c : cases) {
+        if (c.movieThere) {
+            QFile movie("img/IGP_map_movie.avi");
+            ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
+        } else {
+            ASSERT_TRUE(QFile::remove("img/IGP_map_movie.avi"));
+        }
+        ui_.messages.clear();
+        viewer->LaunchIGPMonitoringVideo1->Click();
+        EXPECT_EQ(ui_.opened.last(), folder + "/IGP_map_movie.avi");
+        EXPECT_EQ(ui_.messages, QStringList{c.box});
+        EXPECT_TRUE(ui_.errors.isEmpty());
+    }
 }
 
 } // namespace

@@ -622,20 +622,22 @@ void Print(QTextDocument &doc, QPdfWriter &writer, const Page &page)
     const double scale = writer.logicalDpiY() / (page.pixelsPerMm * 25.4);
     const QRectF paper = writer.pageLayout().fullRectPixels(writer.resolution());
     const QRectF text = writer.pageLayout().paintRectPixels(writer.resolution());
-    const QRectF area(0, 0, text.width(), text.height());
+    // The text area in the writer's pixels, as the pages of the layout are scaled onto it.
+    const QRectF area(0, 0, page.width * scale, page.height * scale);
     QPainter painter(&writer);
     for (int index = 0; index < pages; ++index) {
         if (index > 0)
             writer.newPage();
+        const QRectF view(0, index * page.height, page.width, page.height);
         painter.save();
-        painter.setClipRect(area);
+        painter.scale(scale, scale);
+        painter.translate(0, -view.top());
+        painter.setClipRect(view);
         {
             PageFilter filter(painter, area);
             PageDevice device(writer, filter);
             QPainter onPage(&device);
-            onPage.scale(scale, scale);
-            const QRectF view(0, index * page.height, page.width, page.height);
-            onPage.translate(0, -view.top());
+            onPage.setTransform(painter.transform());
             QAbstractTextDocumentLayout::PaintContext context;
             context.clip = view;
             doc.documentLayout()->draw(&onPage, context);

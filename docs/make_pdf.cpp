@@ -794,8 +794,8 @@ QByteArray ArrayItems(const QByteArray &array)
 // Appends the outline of the bookmarks and the link annotations to the file as an
 // incremental update: the file written before stays as it is, and readers take the newest
 // version of each object, here the catalog that names the outline and the annotation lists
-// of the pages with links.
-void AppendNavigation(const QString &path, const std::vector<Bookmark> &bookmarks,
+// of the pages with links. With open, a reader shows the outline beside the pages.
+void AppendNavigation(const QString &path, const std::vector<Bookmark> &bookmarks, bool open,
                       const std::vector<Link> &links)
 {
     if (bookmarks.empty() && links.empty())
@@ -847,12 +847,12 @@ void AppendNavigation(const QString &path, const std::vector<Bookmark> &bookmark
         write(outlines, "<<\n/Type /Outlines\n/First " + QByteArray::number(first) + " 0 R\n/Last " +
                             QByteArray::number(first + int(bookmarks.size()) - 1) + " 0 R\n/Count " +
                             QByteArray::number(count) + "\n>>");
-        // The catalog again under its own number, now with the outline open beside the pages.
+        // The catalog again under its own number, now with the outline.
         QByteArray catalog = pdf.Object(pdf.root);
         catalog = catalog.mid(catalog.indexOf("<<"));
         catalog.truncate(catalog.lastIndexOf(">>"));
-        write(pdf.root, catalog.trimmed() + "\n/Outlines " + QByteArray::number(outlines) +
-                            " 0 R\n/PageMode /UseOutlines\n>>");
+        write(pdf.root, catalog.trimmed() + "\n/Outlines " + QByteArray::number(outlines) + " 0 R\n" +
+                            (open ? "/PageMode /UseOutlines\n" : "") + ">>");
     }
 
     // The links, one annotation each, added to the annotations their page has: a list of its
@@ -974,14 +974,18 @@ struct LinkSpan {
     QTextBlock target;
 };
 
-// The heading of that name inside a chapter or a section, a paragraph in bold too.
+// The heading of that name inside a chapter or a section, with or without its number, a
+// paragraph in bold too.
 QTextBlock NamedHeading(const Heading &part, const QString &name)
 {
+    static const QRegularExpression number(QStringLiteral("^\\d+(\\.\\d+)*\\.?\\s+"));
     for (QTextBlock block = part.block.next(); block.isValid(); block = block.next()) {
         const int level = block.blockFormat().headingLevel();
         if (level > 0 && level <= part.level)
             break;
-        if (IsHeading(block) && !block.text().simplified().compare(name.simplified(), Qt::CaseInsensitive))
+        const QString text = block.text().simplified();
+        if (IsHeading(block) && (!text.compare(name.simplified(), Qt::CaseInsensitive) ||
+                                 !QString(text).remove(number).compare(name.simplified(), Qt::CaseInsensitive)))
             return block;
     }
     return {};
@@ -1106,7 +1110,12 @@ void Write(QTextDocument &doc, const QString &pictures, const QString &title, co
         Fail(QStringLiteral("nothing written to ") + out);
     const Sheets sheets(page, pageLayout);
     size_t first = 0;
-    AppendNavigation(out, Nest(doc, sheets, headings, first, 0), Links(doc, sheets, contents, headings));
+    // A document with chapters opens with its outline shown; in a short one of a few sections
+    // the bookmarks are there but keep out of the way.
+    const bool chapters =
+        std::any_of(headings.begin(), headings.end(), [](const Heading &h) { return h.level == 1; });
+    const std::vector<Bookmark> bookmarks = Nest(doc, sheets, headings, first, 0);
+    AppendNavigation(out, bookmarks, chapters, Links(doc, sheets, contents, headings));
 }
 
 } // namespace

@@ -5,8 +5,9 @@
 // own 2 cm margins inside the writer's: the page of the layout is the text area inside one
 // 20 mm margin, and every page is drawn from that same layout. So the page of each heading
 // is known before the file is written, which gives the page numbers of the contents list
-// and the bookmarks; the bookmarks are appended to the file as an incremental update, since
-// the PDF writer itself has no outline.
+// and the targets of the bookmarks and of the links from the contents and the references
+// ("chapter 4"). Bookmarks and links are appended to the file as an incremental update,
+// since the PDF writer itself has no outline and links only to web addresses.
 //
 // usage: qv_make_pdf <document.md> <picture folder> <title> <out.pdf>
 #include "docs/BuildTool.h"
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -29,11 +31,13 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,6 +74,15 @@ void Relayout(QTextDocument &doc)
 }
 
 int PageOf(const Page &page, double y) { return int(std::floor(y / page.height + 1e-6)); }
+
+// The page of a block's first line, by its middle: a line lies whole on one page, while its
+// top may lie a rounding below the page's.
+int PageOfBlock(QTextDocument &doc, const Page &page, const QTextBlock &block)
+{
+    const QTextLayout *layout = block.layout();
+    const QRectF line = layout && layout->lineCount() > 0 ? layout->lineAt(0).rect() : QRectF();
+    return PageOf(page, BlockRect(doc, block).top() + line.center().y());
+}
 
 // ---- Pictures ----
 
@@ -376,30 +389,35 @@ void Paginate(QTextDocument &doc, const Page &page)
     }
 }
 
-// A numbered heading: "3. The main window" is chapter 3, "5.2 MT Refresh ..." the second
-// section of chapter 5.
+// A heading below the document's title. "3. The main window" is chapter 3 and "5.2 MT
+// Refresh ..." the second section of chapter 5; a heading may also go without a number.
 struct Heading {
     QTextBlock block;
     int level;
     QString title;
-    QString text; // the title without its number
+    QString text;   // the title without its number
+    QString number; // "3", "5.2", or empty
 };
 
-std::vector<Heading> NumberedHeadings(QTextDocument &doc)
+// The headings after the document's title, which is its first heading.
+std::vector<Heading> Headings(QTextDocument &doc)
 {
-    static const QRegularExpression chapter(QStringLiteral("^(\\d+)\\.\\s+(.*)$"));
-    static const QRegularExpression section(QStringLiteral("^(\\d+)\\.(\\d+)\\.?\\s+(.*)$"));
+    static const QRegularExpression numbered(QStringLiteral("^(\\d+(?:\\.\\d+)*)\\.?\\s+(.*)$"));
     std::vector<Heading> headings;
+    bool title = true;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         const int level = block.blockFormat().headingLevel();
-        const QString text = block.text().trimmed();
-        if (level == 1) {
-            if (const auto m = chapter.match(text); m.hasMatch())
-                headings.push_back({block, 1, text, m.captured(2)});
-        } else if (level == 2) {
-            if (const auto m = section.match(text); m.hasMatch())
-                headings.push_back({block, 2, text, m.captured(3)});
-        }
+        if (level == 0)
+            continue;
+        if (std::exchange(title, false) && level == 1)
+            continue;
+        const QString text = block.text().simplified();
+        // A chapter's number ends in a full stop ("3."), a section's need not ("5.2").
+        const auto m = numbered.match(text);
+        if (m.hasMatch() && (m.captured(1).contains(u'.') || text.at(m.capturedLength(1)) == u'.'))
+            headings.push_back({block, level, text, m.captured(2), m.captured(1)});
+        else
+            headings.push_back({block, level, text, text, {}});
     }
     return headings;
 }
@@ -465,7 +483,7 @@ bool NumberContents(QTextDocument &doc, const std::vector<ContentsEntry> &entrie
 {
     bool changed = false;
     for (const ContentsEntry &e : entries) {
-        const QString number = QString::number(PageOf(page, BlockRect(doc, e.heading).top()) + 1);
+        const QString number = QString::number(PageOfBlock(doc, page, e.heading) + 1);
         const QString text = e.block.text();
         const int tab = text.lastIndexOf(u'\t');
         if (text.mid(tab + 1) == number)
@@ -489,24 +507,141 @@ int PageCount(QTextDocument &doc, const Page &page)
     return qMax(1, int(std::ceil(doc.documentLayout()->documentSize().height() / page.height - 1e-6)));
 }
 
+// A paint engine in front of the PDF writer's painter that passes on only what lies on the
+// page being printed. Asked for the lines of a page, the text layout also draws the line
+// before the first of them when both belong to one paragraph, and the next page's first
+// line when its top is the page's bottom edge. The clip hides them on paper, but their text
+// would still be in the page, where a search finds it twice. So text passes when its
+// baseline lies on the page, a picture when it reaches into the page; rules and shading
+// pass, cut by the clip.
+class PageFilter : public QPaintEngine {
+public:
+    // page: the text area, in the target's coordinates without a transform
+    PageFilter(QPainter &target, const QRectF &page)
+        : QPaintEngine(AllFeatures), target_(target), page_(page)
+    {
+    }
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return User; }
+
+    // Everything but the clip, which is the target's own.
+    void updateState(const QPaintEngineState &state) override
+    {
+        const DirtyFlags dirty = state.state();
+        if (dirty & DirtyTransform)
+            target_.setTransform(state.transform());
+        if (dirty & DirtyPen)
+            target_.setPen(state.pen());
+        if (dirty & DirtyBrush)
+            target_.setBrush(state.brush());
+        if (dirty & DirtyBrushOrigin)
+            target_.setBrushOrigin(state.brushOrigin());
+        if (dirty & DirtyFont)
+            target_.setFont(state.font());
+        if (dirty & DirtyBackground)
+            target_.setBackground(state.backgroundBrush());
+        if (dirty & DirtyBackgroundMode)
+            target_.setBackgroundMode(state.backgroundMode());
+        if (dirty & DirtyHints)
+            target_.setRenderHints(state.renderHints());
+        if (dirty & DirtyOpacity)
+            target_.setOpacity(state.opacity());
+        if (dirty & DirtyCompositionMode)
+            target_.setCompositionMode(state.compositionMode());
+    }
+
+    void drawPath(const QPainterPath &path) override { target_.drawPath(path); }
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
+    {
+        if (mode == PolylineMode)
+            target_.drawPolyline(points, count);
+        else
+            target_.drawPolygon(points, count, mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+    }
+    void drawPixmap(const QRectF &rect, const QPixmap &pixmap, const QRectF &source) override
+    {
+        if (OnPage(rect))
+            target_.drawPixmap(rect, pixmap, source);
+    }
+    void drawImage(const QRectF &rect, const QImage &image, const QRectF &source,
+                   Qt::ImageConversionFlags flags) override
+    {
+        if (OnPage(rect))
+            target_.drawImage(rect, image, source, flags);
+    }
+    void drawTextItem(const QPointF &baseline, const QTextItem &text) override
+    {
+        const QPointF at = target_.transform().map(baseline);
+        if (at.y() >= page_.top() && at.y() < page_.bottom())
+            target_.drawTextItem(baseline, text);
+    }
+
+private:
+    bool OnPage(const QRectF &rect) const { return target_.transform().mapRect(rect).intersects(page_); }
+
+    QPainter &target_;
+    QRectF page_;
+};
+
+// The device of a PageFilter: the PDF writer's measures, the filter as its engine.
+class PageDevice : public QPaintDevice {
+public:
+    PageDevice(const QPdfWriter &writer, PageFilter &filter) : writer_(writer), filter_(filter) {}
+    QPaintEngine *paintEngine() const override { return &filter_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return writer_.width();
+        case PdmHeight: return writer_.height();
+        case PdmWidthMM: return writer_.widthMM();
+        case PdmHeightMM: return writer_.heightMM();
+        case PdmNumColors: return writer_.colorCount();
+        case PdmDepth: return writer_.depth();
+        case PdmDpiX: return writer_.logicalDpiX();
+        case PdmDpiY: return writer_.logicalDpiY();
+        case PdmPhysicalDpiX: return writer_.physicalDpiX();
+        case PdmPhysicalDpiY: return writer_.physicalDpiY();
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    const QPdfWriter &writer_;
+    PageFilter &filter_;
+};
+
 void Print(QTextDocument &doc, QPdfWriter &writer, const Page &page)
 {
     const int pages = PageCount(doc, page);
     const double scale = writer.logicalDpiY() / (page.pixelsPerMm * 25.4);
     const QRectF paper = writer.pageLayout().fullRectPixels(writer.resolution());
     const QRectF text = writer.pageLayout().paintRectPixels(writer.resolution());
+    // The text area in the writer's pixels, as the pages of the layout are scaled onto it.
+    const QRectF area(0, 0, page.width * scale, page.height * scale);
     QPainter painter(&writer);
     for (int index = 0; index < pages; ++index) {
         if (index > 0)
             writer.newPage();
+        const QRectF view(0, index * page.height, page.width, page.height);
         painter.save();
         painter.scale(scale, scale);
-        const QRectF view(0, index * page.height, page.width, page.height);
         painter.translate(0, -view.top());
         painter.setClipRect(view);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = view;
-        doc.documentLayout()->draw(&painter, context);
+        {
+            PageFilter filter(painter, area);
+            PageDevice device(writer, filter);
+            QPainter onPage(&device);
+            onPage.setTransform(painter.transform());
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = view;
+            doc.documentLayout()->draw(&onPage, context);
+        }
         painter.restore();
         // The page number, centred in the bottom margin, on documents of more than a page.
         if (pages > 1) {
@@ -522,7 +657,7 @@ void Print(QTextDocument &doc, QPdfWriter &writer, const Page &page)
     }
 }
 
-// ---- Bookmarks ----
+// ---- Bookmarks and links ----
 
 // What the incremental update needs of the file the writer left: where its cross-reference
 // table is, its trailer, its catalog and its pages in order.
@@ -619,70 +754,141 @@ QByteArray PdfText(const QString &text)
     return '<' + utf16.toHex() + '>';
 }
 
+// Where a link or a bookmark leads: a page, from 0, and the height on it that comes to the
+// top of the window, in points from the bottom of the page, as PDF measures.
+struct Destination {
+    int page = 0;
+    double top = 0;
+};
+
 struct Bookmark {
     QString title;
-    int page;   // from 0
-    double top; // points from the bottom of the page, as PDF measures
+    Destination to;
     std::vector<Bookmark> children;
 };
 
-// Appends an outline of the bookmarks and a catalog that shows it to the file: the file
-// written before stays as it is, and readers take the newest catalog.
-void AppendOutline(const QString &path, const std::vector<Bookmark> &bookmarks)
+// A link: a rectangle of a page in PDF points, and where it leads.
+struct Link {
+    int page = 0;
+    QRectF rect;
+    Destination to;
+};
+
+// "[page /XYZ null top null]": the page shown from that height on, at the reader's zoom.
+QByteArray DestinationArray(const PdfFile &pdf, const Destination &to, const QString &what)
 {
-    if (bookmarks.empty())
+    if (to.page < 0 || to.page >= int(pdf.pages.size()))
+        Fail(what + QStringLiteral(" points past the last page"));
+    return "[" + QByteArray::number(pdf.pages[to.page]) + " 0 R /XYZ null " +
+           QByteArray::number(to.top, 'f', 2) + " null]";
+}
+
+// What lies between the brackets of an array, "[12 0 R 14 0 R]".
+QByteArray ArrayItems(const QByteArray &array)
+{
+    const qint64 open = array.indexOf('[');
+    const qint64 close = array.lastIndexOf(']');
+    return open < 0 || close < open ? QByteArray() : array.mid(open + 1, close - open - 1).trimmed();
+}
+
+// Appends the outline of the bookmarks and the link annotations to the file as an
+// incremental update: the file written before stays as it is, and readers take the newest
+// version of each object, here the catalog that names the outline and the annotation lists
+// of the pages with links. With open, a reader shows the outline beside the pages.
+void AppendNavigation(const QString &path, const std::vector<Bookmark> &bookmarks, bool open,
+                      const std::vector<Link> &links)
+{
+    if (bookmarks.empty() && links.empty())
         return;
     const PdfFile pdf = ReadPdf(path);
     QByteArray update = "\n";
     std::map<int, qint64> written;
     int next = pdf.size;
-    const int outlines = next++;
     auto write = [&](int number, const QByteArray &body) {
         written[number] = pdf.bytes.size() + update.size();
         update += QByteArray::number(number) + " 0 obj\n" + body + "\nendobj\n";
     };
-    // The items are numbered first, parents before children, so that each can name its
-    // neighbours.
-    std::function<int(const std::vector<Bookmark> &, int)> writeLevel;
-    writeLevel = [&](const std::vector<Bookmark> &items, int parent) {
-        std::vector<int> numbers;
-        for (size_t i = 0; i < items.size(); ++i)
-            numbers.push_back(next++);
-        int visible = 0;
-        for (size_t i = 0; i < items.size(); ++i) {
-            const Bookmark &b = items[i];
-            if (b.page < 0 || b.page >= int(pdf.pages.size()))
-                Fail(QStringLiteral("the bookmark \"") + b.title + QStringLiteral("\" points past the last page"));
-            QByteArray body = "<<\n/Title " + PdfText(b.title) + "\n/Parent " + QByteArray::number(parent) + " 0 R\n";
-            if (i > 0)
-                body += "/Prev " + QByteArray::number(numbers[i - 1]) + " 0 R\n";
-            if (i + 1 < items.size())
-                body += "/Next " + QByteArray::number(numbers[i + 1]) + " 0 R\n";
-            body += "/Dest [" + QByteArray::number(pdf.pages[b.page]) + " 0 R /XYZ null " +
-                    QByteArray::number(b.top, 'f', 2) + " null]\n";
-            if (!b.children.empty()) {
-                const int first = next;
-                const int count = writeLevel(b.children, numbers[i]);
-                body += "/First " + QByteArray::number(first) + " 0 R\n/Last " +
-                        QByteArray::number(first + int(b.children.size()) - 1) + " 0 R\n/Count " +
-                        QByteArray::number(count) + "\n";
-                visible += count;
+
+    if (!bookmarks.empty()) {
+        const int outlines = next++;
+        // The items are numbered first, parents before children, so that each can name its
+        // neighbours.
+        std::function<int(const std::vector<Bookmark> &, int)> writeLevel;
+        writeLevel = [&](const std::vector<Bookmark> &items, int parent) {
+            std::vector<int> numbers;
+            for (size_t i = 0; i < items.size(); ++i)
+                numbers.push_back(next++);
+            int visible = 0;
+            for (size_t i = 0; i < items.size(); ++i) {
+                const Bookmark &b = items[i];
+                QByteArray body =
+                    "<<\n/Title " + PdfText(b.title) + "\n/Parent " + QByteArray::number(parent) + " 0 R\n";
+                if (i > 0)
+                    body += "/Prev " + QByteArray::number(numbers[i - 1]) + " 0 R\n";
+                if (i + 1 < items.size())
+                    body += "/Next " + QByteArray::number(numbers[i + 1]) + " 0 R\n";
+                const QString what = QStringLiteral("the bookmark \"%1\"").arg(b.title);
+                body += "/Dest " + DestinationArray(pdf, b.to, what) + "\n";
+                if (!b.children.empty()) {
+                    const int first = next;
+                    const int count = writeLevel(b.children, numbers[i]);
+                    body += "/First " + QByteArray::number(first) + " 0 R\n/Last " +
+                            QByteArray::number(first + int(b.children.size()) - 1) + " 0 R\n/Count " +
+                            QByteArray::number(count) + "\n";
+                    visible += count;
+                }
+                write(numbers[i], body + ">>");
+                ++visible;
             }
-            write(numbers[i], body + ">>");
-            ++visible;
+            return visible;
+        };
+        const int first = next;
+        const int count = writeLevel(bookmarks, outlines);
+        write(outlines, "<<\n/Type /Outlines\n/First " + QByteArray::number(first) + " 0 R\n/Last " +
+                            QByteArray::number(first + int(bookmarks.size()) - 1) + " 0 R\n/Count " +
+                            QByteArray::number(count) + "\n>>");
+        // The catalog again under its own number, now with the outline.
+        QByteArray catalog = pdf.Object(pdf.root);
+        catalog = catalog.mid(catalog.indexOf("<<"));
+        catalog.truncate(catalog.lastIndexOf(">>"));
+        write(pdf.root, catalog.trimmed() + "\n/Outlines " + QByteArray::number(outlines) + " 0 R\n" +
+                            (open ? "/PageMode /UseOutlines\n" : "") + ">>");
+    }
+
+    // The links, one annotation each, added to the annotations their page has: a list of its
+    // own, one in the page, or none yet.
+    std::map<int, QByteArray> added;
+    for (const Link &link : links) {
+        const int number = next++;
+        const QRectF &r = link.rect;
+        QByteArray rect;
+        for (const double v : {r.left(), r.top(), r.right(), r.bottom()})
+            rect += QByteArray::number(v, 'f', 2) + ' ';
+        const QByteArray to = DestinationArray(pdf, link.to, QStringLiteral("a link"));
+        write(number, "<<\n/Type /Annot\n/Subtype /Link\n/Rect [" + rect.trimmed() +
+                          "]\n/Border [0 0 0]\n/Dest " + to + "\n>>");
+        added[link.page] += ' ' + QByteArray::number(number) + " 0 R";
+    }
+    static const QRegularExpression listed(QStringLiteral("/Annots\\s+(\\d+)\\s+0\\s+R"));
+    for (const auto &[index, annotations] : added) {
+        const int number = pdf.pages.at(index);
+        QByteArray page = pdf.Object(number);
+        page = page.mid(page.indexOf("<<")).trimmed();
+        if (const auto m = listed.match(QString::fromLatin1(page)); m.hasMatch()) {
+            const int list = m.captured(1).toInt();
+            write(list, "[" + ArrayItems(pdf.Object(list)) + annotations + " ]");
+            continue;
         }
-        return visible;
-    };
-    const int first = next;
-    const int count = writeLevel(bookmarks, outlines);
-    write(outlines, "<<\n/Type /Outlines\n/First " + QByteArray::number(first) + " 0 R\n/Last " +
-                        QByteArray::number(first + int(bookmarks.size()) - 1) + " 0 R\n/Count " +
-                        QByteArray::number(count) + "\n>>");
-    // The catalog again under its own number, now with the outline open beside the pages.
-    QByteArray catalog = pdf.Object(pdf.root);
-    catalog = catalog.mid(catalog.indexOf("<<"));
-    catalog.truncate(catalog.lastIndexOf(">>"));
-    write(pdf.root, catalog.trimmed() + "\n/Outlines " + QByteArray::number(outlines) + " 0 R\n/PageMode /UseOutlines\n>>");
+        const qint64 inPage = page.indexOf("/Annots");
+        if (inPage >= 0) {
+            const qint64 end = page.indexOf(']', inPage) + 1;
+            page.replace(inPage, end - inPage,
+                         "/Annots [" + ArrayItems(page.mid(inPage, end - inPage)) + annotations + " ]");
+        } else {
+            page.insert(page.lastIndexOf(">>"), "/Annots [" + annotations + " ]\n");
+        }
+        write(number, page);
+    }
 
     const qint64 xref = pdf.bytes.size() + update.size();
     update += "xref\n";
@@ -705,27 +911,163 @@ void AppendOutline(const QString &path, const std::vector<Bookmark> &bookmarks)
 
     QFile file(path);
     if (!file.open(QIODevice::Append) || file.write(update) != update.size() || !file.flush())
-        Fail(QStringLiteral("cannot append the bookmarks to ") + path);
+        Fail(QStringLiteral("cannot append the bookmarks and links to ") + path);
 }
 
-// The numbered chapters, with their numbered sections below them.
-std::vector<Bookmark> Bookmarks(QTextDocument &doc, const std::vector<Heading> &headings, const Page &page,
-                                const QPageLayout &layout)
-{
-    const QRectF paper = layout.fullRectPoints();
-    const QRectF text = layout.paintRectPoints();
-    std::vector<Bookmark> bookmarks;
-    for (const Heading &h : headings) {
-        const double y = BlockRect(doc, h.block).top();
-        const int index = PageOf(page, y);
-        const double top = paper.height() - text.top() - (y - index * page.height) / page.pixelsPerMm * 72.0 / 25.4;
-        Bookmark b{h.title, index, top, {}};
-        if (h.level == 1 || bookmarks.empty())
-            bookmarks.push_back(b);
-        else
-            bookmarks.back().children.push_back(b);
+// The laid-out document on the PDF's sheets: a page of the layout is the text area of a
+// sheet, and PDF measures in points up from the sheet's bottom-left corner.
+class Sheets {
+public:
+    Sheets(const Page &page, const QPageLayout &layout)
+        : page_(page), paper_(layout.fullRectPoints()), text_(layout.paintRectPoints())
+    {
     }
-    return bookmarks;
+
+    // The top of a heading: its page and the top of its first line there.
+    Destination To(QTextDocument &doc, const QTextBlock &heading) const
+    {
+        const int index = PageOfBlock(doc, page_, heading);
+        const double line = BlockRect(doc, heading).top() + heading.layout()->lineAt(0).y();
+        const double y = qMax(line, index * page_.height);
+        return {index, At(index, {0, y}).y()};
+    }
+
+    // A link over a rectangle of the document, on the page that holds its middle.
+    Link Over(const QRectF &rect, const Destination &to) const
+    {
+        const int index = PageOf(page_, rect.center().y());
+        return {index, QRectF(At(index, rect.bottomLeft()), At(index, rect.topRight())), to};
+    }
+
+private:
+    QPointF At(int index, QPointF point) const
+    {
+        const double points = 72.0 / 25.4 / page_.pixelsPerMm;
+        return {text_.left() + point.x() * points,
+                paper_.height() - text_.top() - (point.y() - index * page_.height) * points};
+    }
+
+    Page page_;
+    QRectF paper_;
+    QRectF text_;
+};
+
+// The headings from index on that lie below level, each with the deeper ones after it as its
+// children.
+std::vector<Bookmark> Nest(QTextDocument &doc, const Sheets &sheets, const std::vector<Heading> &headings,
+                           size_t &index, int level)
+{
+    std::vector<Bookmark> items;
+    while (index < headings.size() && headings[index].level > level) {
+        const Heading &h = headings[index++];
+        Bookmark b{h.title, sheets.To(doc, h.block), {}};
+        b.children = Nest(doc, sheets, headings, index, h.level);
+        items.push_back(std::move(b));
+    }
+    return items;
+}
+
+// A stretch of text that leads to a heading.
+struct LinkSpan {
+    int start;
+    int end;
+    QTextBlock target;
+};
+
+// The heading of that name inside a chapter or a section, with or without its number, a
+// paragraph in bold too.
+QTextBlock NamedHeading(const Heading &part, const QString &name)
+{
+    static const QRegularExpression number(QStringLiteral("^\\d+(\\.\\d+)*\\.?\\s+"));
+    for (QTextBlock block = part.block.next(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        if (level > 0 && level <= part.level)
+            break;
+        const QString text = block.text().simplified();
+        if (IsHeading(block) && (!text.compare(name.simplified(), Qt::CaseInsensitive) ||
+                                 !QString(text).remove(number).compare(name.simplified(), Qt::CaseInsensitive)))
+            return block;
+    }
+    return {};
+}
+
+// The references of the running text to a chapter or a section by its number: "chapter 4",
+// "section 5.14". One that goes on with a quoted name, "chapter 3, "Period Selection"",
+// leads to the heading of that name in the chapter. A number that no heading has is
+// reported and left as text.
+std::vector<LinkSpan> References(QTextDocument &doc, const std::vector<Heading> &headings)
+{
+    static const QRegularExpression reference(
+        QStringLiteral("\\b(?:chapter|section)\\s+(\\d+(?:\\.\\d+)*)\\b"
+                       "(,\\s*[\"\u201c]([^\"\u201d]+)[\"\u201d])?"),
+        QRegularExpression::CaseInsensitiveOption);
+    std::vector<LinkSpan> spans;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (IsHeading(block) || IsCodeBlock(block))
+            continue;
+        for (auto it = reference.globalMatch(block.text()); it.hasNext();) {
+            const auto m = it.next();
+            QTextCursor at(&doc);
+            at.setPosition(block.position() + m.capturedStart() + 1);
+            if (IsCode(at.charFormat()))
+                continue;
+            const auto heading = std::find_if(headings.begin(), headings.end(),
+                                              [&](const Heading &h) { return h.number == m.captured(1); });
+            if (heading == headings.end()) {
+                std::fprintf(stderr, "qv_make_pdf: \"%s\" names no heading; it is left without a link\n",
+                             qPrintable(m.captured()));
+                continue;
+            }
+            LinkSpan span{block.position() + int(m.capturedStart()), block.position() + int(m.capturedEnd(1)),
+                          heading->block};
+            if (m.hasCaptured(3))
+                if (const QTextBlock named = NamedHeading(*heading, m.captured(3)); named.isValid()) {
+                    span.end = block.position() + int(m.capturedEnd());
+                    span.target = named;
+                }
+            spans.push_back(span);
+        }
+    }
+    return spans;
+}
+
+// The rectangles of the lines a stretch of text lies on, in the document's pixels.
+std::vector<QRectF> LineRects(QTextDocument &doc, int start, int end)
+{
+    std::vector<QRectF> rects;
+    for (QTextBlock block = doc.findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        const QPointF origin = BlockRect(doc, block).topLeft();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int from = qMax(start - block.position(), line.textStart());
+            const int to = qMin(end - block.position(), line.textStart() + line.textLength());
+            if (from >= to)
+                continue;
+            const double left = line.cursorToX(from);
+            const double right = line.cursorToX(to);
+            rects.emplace_back(origin.x() + left, origin.y() + line.y(), right - left, line.height());
+        }
+    }
+    return rects;
+}
+
+// The links of the document: each contents entry, with its page number, and each reference
+// to a chapter or a section.
+std::vector<Link> Links(QTextDocument &doc, const Sheets &sheets, const std::vector<ContentsEntry> &contents,
+                        const std::vector<Heading> &headings)
+{
+    std::vector<LinkSpan> spans = References(doc, headings);
+    for (const ContentsEntry &e : contents)
+        spans.push_back({e.block.position(), e.block.position() + e.block.length() - 1, e.heading});
+    std::vector<Link> links;
+    for (const LinkSpan &span : spans) {
+        const Destination to = sheets.To(doc, span.target);
+        for (const QRectF &rect : LineRects(doc, span.start, span.end))
+            links.push_back(sheets.Over(rect, to));
+    }
+    return links;
 }
 
 void Write(QTextDocument &doc, const QString &pictures, const QString &title, const QString &out)
@@ -746,7 +1088,7 @@ void Write(QTextDocument &doc, const QString &pictures, const QString &title, co
     Relayout(doc);
     KeepCodeWhole(doc);
 
-    const std::vector<Heading> headings = NumberedHeadings(doc);
+    const std::vector<Heading> headings = Headings(doc);
     const std::vector<ContentsEntry> contents = FindContents(doc, headings);
     PrepareContents(doc, contents, page);
     // The numbers have the width of the placeholders, so they move nothing; a second round
@@ -766,7 +1108,14 @@ void Write(QTextDocument &doc, const QString &pictures, const QString &title, co
     }
     if (QFile(out).size() == 0)
         Fail(QStringLiteral("nothing written to ") + out);
-    AppendOutline(out, Bookmarks(doc, headings, page, pageLayout));
+    const Sheets sheets(page, pageLayout);
+    size_t first = 0;
+    // A document with chapters opens with its outline shown; in a short one of a few sections
+    // the bookmarks are there but keep out of the way.
+    const bool chapters =
+        std::any_of(headings.begin(), headings.end(), [](const Heading &h) { return h.level == 1; });
+    const std::vector<Bookmark> bookmarks = Nest(doc, sheets, headings, first, 0);
+    AppendNavigation(out, bookmarks, chapters, Links(doc, sheets, contents, headings));
 }
 
 } // namespace

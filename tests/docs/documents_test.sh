@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Help documents the build lays into the working folder: each is a PDF that poppler can
-# read, with at least its pages and pictures, its text holds its main headings, and every
-# picture lies whole inside the text column. The manual also has a bookmark on the page of
-# each numbered chapter and section of its source, and its contents list gives each
-# chapter that same page.
+# read, with at least its pages and pictures, its text holds its main headings, every
+# picture lies whole inside the text column, and every line of text lies on one page only.
+# The manual also has a bookmark on the page of each chapter and section of its source,
+# each section's nested under its chapter; its contents list gives each chapter that same
+# page and links there, and its references "(chapter N)" and "(section N.M)" link to the
+# page of that heading.
 set -u
 workdir=${1:?path of the working folder}
 manual_source=${2:?path of user-manual.md}
@@ -21,6 +23,8 @@ cases=(
 # The page margin of the documents, in points (20 mm), and the slack of rounded positions.
 margin=56.69
 slack=1
+# attr(name): the number in the attribute name="..." of the current line of XML.
+attr='function attr(name) { return match($0, name "=\"[-0-9.]+\"") ? substr($0, RSTART + length(name) + 2, RLENGTH - length(name) - 3) + 0 : -1 }'
 
 for row in "${cases[@]}"; do
   IFS='|' read -r file minPages maxPages minPictures headings <<<"$row"
@@ -44,38 +48,111 @@ for row in "${cases[@]}"; do
   # Every picture inside the margins, on pages of any size.
   xml="$scratch/${file%.pdf}"
   pdftohtml -xml -zoom 1 -q "$pdf" "$xml" >/dev/null 2>&1 || fail "$file: pdftohtml cannot read it"
-  outside=$(awk -v m="$margin" -v s="$slack" '
-    function attr(name) { return match($0, name "=\"[-0-9.]+\"") ? substr($0, RSTART + length(name) + 2, RLENGTH - length(name) - 3) + 0 : -1 }
+  outside=$(awk -v m="$margin" -v s="$slack" "$attr"'
     /<page / { page = attr("number"); w = attr("width"); h = attr("height") }
     /<image / { l = attr("left"); t = attr("top"); iw = attr("width"); ih = attr("height")
       if (l < m - s || t < m - s || l + iw > w - m + s || t + ih > h - m + s)
         printf "page %d: picture at %g,%g size %gx%g; ", page, l, t, iw, ih }' "$xml.xml")
   [ -z "$outside" ] || fail "$file: pictures outside the text column: $outside"
 
+  # Every line of text inside the text column, but the page number below it, and the last
+  # line of a page not again the first of the next: a line drawn on two pages, even clipped
+  # away on one of them, is found twice by a search.
+  strays=$(pdftotext -bbox-layout -enc UTF-8 "$pdf" - 2>/dev/null |
+    awk -v m="$margin" -v s="$slack" "$attr"'
+    /<page / { page++; h = attr("height"); first = "" }
+    /<line / { top = attr("yMin"); bottom = attr("yMax"); text = "" }
+    /<word / { word = $0; sub(/^[^>]*>/, "", word); sub(/<.*/, "", word); text = text " " word }
+    /<\/line>/ {
+      sub(/^ /, "", text)
+      if (top < m - s || bottom > h - m + s) {
+        if (text != page || top < h - m)
+          printf "page %d: \"%s\" outside the text column; ", page, text
+      } else {
+        if (first == "" && text == last) printf "pages %d and %d: \"%s\"; ", page - 1, page, text
+        if (first == "") first = text
+        final = text
+      }
+    }
+    /<\/page>/ { last = final }')
+  [ -z "$strays" ] || fail "$file: lines of text on two pages: $strays"
+
   if [ "$file" = "Quorvel User Manual.pdf" ]; then
-    # The bookmarks as poppler reads them: "page|title", entities decoded.
-    bookmarks=$(sed -n 's/.*<item page="\([0-9]*\)">\(.*\)<\/item>.*/\1|\2/p' "$xml.xml" |
-      sed 's/&lt;/</g; s/&gt;/>/g; s/&quot;/"/g; s/&apos;/'"'"'/g; s/&amp;/\&/g')
+    # The bookmarks as poppler reads them, "parent|page|title" with the parent's title or
+    # nothing, entities decoded.
+    bookmarks=$(awk '/^<outline>/ { depth++ } /^<\/outline>/ { depth-- }
+      /<item page=/ {
+        title = $0; sub(/.*">/, "", title); sub(/<\/item>.*/, "", title); at[depth] = title
+        page = $0; sub(/.*page="/, "", page); sub(/".*/, "", page)
+        print at[depth - 1] "|" page "|" title }' "$xml.xml" |
+      sed 's/&lt;/</g; s/&gt;/>/g; s/&quot;/"/g; s/&#34;/"/g; s/&apos;/'"'"'/g; s/&amp;/\&/g')
+    # The links as "page|text", a link that goes on at the start of the next line joined.
+    links=$(awk '/<text / {
+        line = $0; sub(/^<text[^>]*>/, "", line); sub(/<\/text>$/, "", line)
+        if (open != "" && line !~ ("^<a href=\"[^\"]*#" open "\"")) { print open "|" text; open = "" }
+        while (match(line, /<a href="[^"]*#[0-9]+">[^<]*<\/a>/)) {
+          a = substr(line, RSTART, RLENGTH); line = substr(line, RSTART + RLENGTH)
+          page = a; sub(/^<a href="[^"]*#/, "", page); sub(/".*/, "", page)
+          words = a; sub(/^<a [^>]*>/, "", words); sub(/<\/a>$/, "", words)
+          if (open == page) text = text " " words
+          else { if (open != "") print open "|" text; open = page; text = words }
+          if (line != "") { print open "|" text; open = "" }
+        } }
+      END { if (open != "") print open "|" text }' "$xml.xml" |
+      sed 's/&#34;/"/g; s/&quot;/"/g; s/&amp;/\&/g; s/  */ /g; s/| */|/; s/ *$//')
     layout=$(pdftotext -layout -enc UTF-8 "$pdf" - 2>/dev/null)
-    # Chapters "# N. ..." and sections "## N.M ..." of the source, emphasis marks dropped.
+    # The chapters "# ..." and sections "## ..." of the source after its title, outside code,
+    # emphasis marks dropped.
+    declare -A pageOf=()
     chapters=0
-    while IFS= read -r line; do
-      level=${line%% *}
-      title=$(sed 's/^#* *//; s/[`*]//g; s/ *$//' <<<"$line")
-      [ "$level" = "#" ] && chapters=$((chapters + 1))
-      page=$(awk -F'|' -v t="$title" '$2 == t {print $1; exit}' <<<"$bookmarks")
-      if [ -z "$page" ]; then fail "$file: no bookmark \"$title\""; continue; fi
+    chapter=
+    while IFS='|' read -r level title; do
+      parent=$chapter
+      [ "$level" = "#" ] && parent= && chapter=$title && chapters=$((chapters + 1))
+      page=$(awk -F'|' -v p="$parent" -v t="$title" '$1 == p && $3 == t { print $2; exit }' <<<"$bookmarks")
+      if [ -z "$page" ]; then fail "$file: no bookmark \"$title\"${parent:+ under \"$parent\"}"; continue; fi
       onPage=$(pdftotext -f "$page" -l "$page" -enc UTF-8 "$pdf" - 2>/dev/null | tr '\n' ' ' | tr -s ' ')
-      grep -qF -- "$title" <<<"$onPage" || fail "$file: bookmark \"$title\" points at page $page, which does not hold it"
-      [ "$level" = "#" ] || continue
-      # The contents line: the chapter's title, then its page at the right.
+      grep -qF -- "$title" <<<"$onPage" ||
+        fail "$file: bookmark \"$title\" points at page $page, which does not hold it"
+      pageOf[$title]=$page
+      number=$(sed -n 's/^\([0-9][0-9.]*[0-9]\|[0-9]\)\.\{0,1\} .*/\1/p' <<<"$title")
+      [ -n "$number" ] && pageOf[$number]=$page
+      [ "$level" = "#" ] && [ -n "$number" ] || continue
+      # The contents line: the chapter's title, then its page at the right; both link there.
       awk -v t="$title" -v p="$page" '
         { line = $0; sub(/^ +/, "", line) }
         index(line, t) == 1 && substr(line, length(t) + 1) ~ ("^ +" p " *$") { found = 1 }
         END { exit !found }' <<<"$layout" ||
         fail "$file: the contents give no page $page for \"$title\""
-    done < <(grep -E '^(# [0-9]+\. |## [0-9]+\.[0-9]+\.? )' "$manual_source")
-    [ "$chapters" -gt 0 ] || fail "$file: no numbered chapter found in $manual_source"
+      entry=${title#"$number". }
+      awk -F'|' -v p="$page" -v e="$entry" '$1 == p && index($2, e) == 1 { found = 1 } END { exit !found }' \
+        <<<"$links" ||
+        fail "$file: the contents entry \"$entry\" links not to page $page"
+    done < <(awk '/^ *(```|~~~)/ { code = !code }
+      !code && /^##? / && seen++ {
+        level = $1; sub(/^#+ */, ""); gsub(/[`*]/, ""); sub(/ *$/, ""); print level "|" $0 }' \
+      "$manual_source")
+    [ "$chapters" -gt 0 ] || fail "$file: no chapter found in $manual_source"
+    # Each reference links to the page of its heading ("chapter 3, "Period Selection"" to
+    # that section of chapter 3), and each chapter or section the source refers to has a link.
+    referred=
+    while IFS='|' read -r page link number name; do
+      referred+=" $number "
+      target=${name:-$number}
+      [ -n "${pageOf[$target]:-}" ] || continue # a name that is no section heading
+      [ "${pageOf[$target]}" = "$page" ] ||
+        fail "$file: the link \"$link\" leads to page $page, not to ${pageOf[$target]}"
+    done < <(awk -F'|' '{ t = $2; sub(/^\(/, "", t) }
+      match(t, /^([Cc]hapter [0-9]+|[Ss]ection [0-9]+\.[0-9]+)/) && substr(t, RLENGTH + 1) ~ /^([).,;]|$)/ {
+        number = substr(t, index(t, " ") + 1, RLENGTH - index(t, " "))
+        name = substr(t, RLENGTH + 1)
+        if (name !~ /^, "[^"]*"/) name = ""
+        sub(/^, "/, "", name); sub(/".*/, "", name)
+        print $1 "|" t "|" number "|" name }' <<<"$links")
+    for number in $(tr '\n' ' ' <"$manual_source" | grep -oE '\((chapter|section) [0-9]+(\.[0-9]+)?' |
+                    grep -oE '[0-9.]+$' | sort -u); do
+      [[ "$referred" == *" $number "* ]] || fail "$file: no reference to chapter or section $number is a link"
+    done
     # Nothing of the source is lost on the way: its last line ends the PDF's text too (a
     # placeholder such as <working folder> read as HTML once swallowed the rest).
     last=$(grep -v '^ *$' "$manual_source" | tail -n 1 | sed 's/[`*]//g; s/^ *//; s/ *$//')

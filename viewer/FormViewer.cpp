@@ -413,8 +413,10 @@ void TFrmViewer::HideItemsOfDeletedGraphs(const QSet<QString> &deleted)
 
 void TFrmViewer::ShowFixedGraphItems()
 {
+    // The monitoring run shows its All PRNs item by the graph it finds, as it does the leaves.
     for (const auto &[item, file] : FixedGraphFiles())
-        item->SetVisible(true);
+        if (item != AllPRNs1)
+            item->SetVisible(true);
     for (const auto &[item, file] : IgpGraphFiles())
         item->SetVisible(true);
 }

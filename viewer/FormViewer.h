@@ -137,7 +137,8 @@ public:
     // deleted graph is hidden (the IGP tool bar too when one of its series lost its images),
     // and a deleted graph on show gives way to no picture under a caption that says so.
     void HideItemsOfDeletedGraphs(const QSet<QString> &deleted);
-    // Offers the fixed and IGP items again, as a run that reaches its results finds them.
+    // Offers the fixed and IGP items again (All PRNs aside, which its run shows by its graph),
+    // as a run that reaches its results finds them.
     void ShowFixedGraphItems();
     // Prints the picture on one page of printer, scaled as PrintTargetSize says.
     void PrintPicture(QPrinter &printer);

@@ -159,6 +159,32 @@ TEST_F(RunFailures, FailedDownloadKeepsTheGraphsAndAFailedModuleHidesTheItemsOfT
     }
 }
 
+TEST_F(RunFailures, FixedItemsOfGraphsAStoppedRunDeletedComeBackWithTheNextResults)
+{
+    WriteModuleGraph({875, 647});
+    DownloadSucceeds();
+    const QByteArray draws = "cp module_graph.bmp img/QV_MT_Refresh_00.bmp\ncp module_graph.bmp img/QV_MT_Refresh_07.bmp\n";
+    StandIn("QV_MT_Refresh", draws);
+    MainFrm->BtnMTRefresh->click();
+    TFrmViewer &v = *FrmViewer;
+    ASSERT_EQ(v.windowTitle(), "MT0 Refresh Rate");
+
+    StandIn("QV_MT_Refresh", "exit 2\n");
+    MainFrm->BtnMTRefresh->click();
+    ASSERT_EQ(Status().last(), "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------");
+    EXPECT_TRUE(v.MnuViews_Refresh->Visible());
+    EXPECT_FALSE(v.MT01->Visible());
+    EXPECT_FALSE(v.MT71->Visible());
+    EXPECT_TRUE(v.MT11->Visible()) << "an item whose graph the run did not delete stays offered";
+    EXPECT_EQ(v.windowTitle(), "No graph: img/QV_MT_Refresh_00.bmp was deleted by a run that stopped");
+
+    StandIn("QV_MT_Refresh", draws);
+    MainFrm->BtnMTRefresh->click();
+    EXPECT_TRUE(v.MT01->Visible());
+    EXPECT_TRUE(v.MT71->Visible());
+    EXPECT_EQ(v.windowTitle(), "MT0 Refresh Rate");
+}
+
 TEST_F(RunFailures, EveryFailingStepEndsWithItsLineAndNotCompletedAndLeavesNoWaitWindow)
 {
     WriteModuleGraph({960, 720});

@@ -49,8 +49,8 @@ bool TMainFrm::RunDownload()
         SetErrorFlag(true);
     }
     // The tool's list says whether it worked, not its exit status.
-    return RunChild(QDir::currentPath() + u'/' + kDownloadTool, BuildPeriodArgument().split(u' ', Qt::SkipEmptyParts),
-                    ExitStatus::Ignored);
+    return RunChild(QDir::currentPath() + u'/' + kDownloadTool,
+                    BuildPeriodArgument().split(u' ', Qt::SkipEmptyParts), ExitStatus::Ignored);
 }
 
 bool TMainFrm::DownloadFailed()

@@ -189,8 +189,9 @@ void TMainFrm::ShowFirstGraph(const QString &fileName, const QString &caption)
     try {
         FrmViewer->ShowGraph(fileName, caption);
     } catch (const std::exception &e) {
-        throw std::runtime_error(
-            QStringLiteral("cannot show img/%1: %2").arg(fileName, QString::fromLocal8Bit(e.what())).toStdString());
+        throw std::runtime_error(QStringLiteral("cannot show img/%1: %2")
+                                     .arg(fileName, QString::fromLocal8Bit(e.what()))
+                                     .toStdString());
     }
     FrmViewer->Show();
     Status->Lines().Add(QString());

@@ -397,8 +397,7 @@ void TFrmViewer::HideItemsOfDeletedGraphs(const QSet<QString> &deleted)
     }
     // A slider would step through images that are gone.
     if (seriesLost)
-        for (QWidget *control : {ToolBar1, static_cast<QWidget *>(TrackBar1), static_cast<QWidget *>(TrackBar2),
-                                 static_cast<QWidget *>(TrackBar3)})
+        for (QWidget *control : std::initializer_list<QWidget *>{ToolBar1, TrackBar1, TrackBar2, TrackBar3})
             control->hide();
     for (int k = 1; k <= kPrnKinds; ++k)
         for (int i = 0; i < kViewerPrnCount; ++i)

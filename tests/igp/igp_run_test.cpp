@@ -342,7 +342,8 @@ TEST_F(IgpRunTest, FailuresStopTheRunWhereTheyShouldAndLeaveTheDialogToItsOwner)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         MainFrm->Status->Lines().Clear();
-        for (const char *file : {"module-words", "img/QV_LTC_PRN001_1.bmp", "img/QV_MT_GIVE_IGP_old.bmp", "img/old.avi"})
+        for (const char *file :
+             {"module-words", "img/QV_LTC_PRN001_1.bmp", "img/QV_MT_GIVE_IGP_old.bmp", "img/old.avi"})
             QFile::remove(file);
         ASSERT_TRUE(QFile::copy("graph.bmp", "img/QV_MT_GIVE_IGP_old.bmp"));
         ASSERT_TRUE(QFile::copy("graph.bmp", "img/old.avi"));

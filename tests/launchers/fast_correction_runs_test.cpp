@@ -170,7 +170,8 @@ TEST_F(FastCorrectionRun, UnwritableProcessListStopsTheRunWithItsLine)
         EXPECT_FALSE(QFile::exists("module-ran"));
         const QStringList lines = Status();
         ASSERT_GE(lines.size(), 3);
-        EXPECT_TRUE(lines[lines.size() - 3].startsWith("ERROR: ") && lines[lines.size() - 3].contains("process.lst"))
+        const QString reason = lines[lines.size() - 3];
+        EXPECT_TRUE(reason.startsWith("ERROR: ") && reason.contains("process.lst"))
             << StatusText().toStdString();
         EXPECT_EQ(lines.last(2), (QStringList{"", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}));
     }

@@ -197,7 +197,8 @@ TEST_F(FixedGraphRun, DistributionRunWithoutAGraphToCropEndsNotCompletedAndClose
         }
         EXPECT_FALSE(FrmViewer->isVisible());
         for (QWidget *w : QApplication::topLevelWidgets())
-            EXPECT_FALSE(w->isVisible() && w->objectName() == "PleaseWait") << "a \"Please Wait ...\" window is left";
+            EXPECT_FALSE(w->isVisible() && w->objectName() == "PleaseWait")
+                << "a \"Please Wait ...\" window is left";
     }
 }
 

@@ -94,8 +94,8 @@ TEST_F(AnalysisRunEndToEnd, FailuresStopTheRunWithTheirOwnLines)
           "", "", "-------ANALYSIS COMPLETED ------", ""}},
         // A crash is never taken for an hour without messages, nor for a success.
         {"module crashes before it draws", goodList, "echo 'QV_MONITOR: Reading file 1 / 1'\nkill -SEGV $$\n",
-         {"QV_MONITOR: Reading file 1 / 1", "", "ERROR: QV_MONITOR ended by signal 11 (Segmentation fault)", "",
-          kNotCompleted}},
+         {"QV_MONITOR: Reading file 1 / 1", "", "ERROR: QV_MONITOR ended by signal 11 (Segmentation fault)",
+          "", kNotCompleted}},
         {"module crashes after it drew", goodList,
          "cp graph.bmp img/QV_MONITOR_ALLPRN.bmp\necho 'QV_MONITOR: done'\nkill -ABRT $$\n",
          {"QV_MONITOR: done", "", "ERROR: QV_MONITOR ended by signal 6 (Aborted)", "", kNotCompleted}},

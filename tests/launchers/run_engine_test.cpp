@@ -468,7 +468,8 @@ TEST(RunEngine, EveryFailingStepEndsWithItsLineAndNotCompletedAndFreesTheWaitWin
         {"module error", [](DialogRun &d) { d.r.errorFound = true; },
          {"", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}, false, false},
         {"conversion failed", [](DialogRun &d) { d.r.convertFails = true; },
-         {"Plotting Graphs... Please Wait.", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}, true, false},
+         {"Plotting Graphs... Please Wait.", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}, true,
+         false},
         {"crop fails",
          [](DialogRun &d) {
              d.row.crop = GraphCrop{"QV_FAKE.png.bmp", {}, {960, 720}};
@@ -477,12 +478,16 @@ TEST(RunEngine, EveryFailingStepEndsWithItsLineAndNotCompletedAndFreesTheWaitWin
          QStringList{"ERROR: cannot read hist_mt.png.bmp"} + failed, true, false},
         {"stamp fails",
          [](DialogRun &d) {
-             d.row.setUpViewer = [](RunContext &) { throw std::runtime_error("cannot stamp img/QV_FAKE.png.bmp"); };
+             d.row.setUpViewer = [](RunContext &) {
+                 throw std::runtime_error("cannot stamp img/QV_FAKE.png.bmp");
+             };
          },
          QStringList{"ERROR: cannot stamp img/QV_FAKE.png.bmp"} + failed, true, true},
         {"first graph cannot be shown",
          [](DialogRun &d) {
-             d.row.showResults = [](RunContext &) { throw std::runtime_error("cannot show img/QV_FAKE.png.bmp"); };
+             d.row.showResults = [](RunContext &) {
+                 throw std::runtime_error("cannot show img/QV_FAKE.png.bmp");
+             };
          },
          QStringList{"ERROR: cannot show img/QV_FAKE.png.bmp"} + failed, true, true},
     };
@@ -493,7 +498,8 @@ TEST(RunEngine, EveryFailingStepEndsWithItsLineAndNotCompletedAndFreesTheWaitWin
         c.arrange(run);
         EXPECT_NO_THROW(ExecuteRun(run.row, run.r));
         const QStringList &status = run.r.status;
-        EXPECT_EQ(status.mid(status.size() - c.lastLines.size()), c.lastLines) << status.join(" | ").toStdString();
+        EXPECT_EQ(status.mid(status.size() - c.lastLines.size()), c.lastLines)
+            << status.join(" | ").toStdString();
         EXPECT_EQ(run.r.calls.contains("ShowPleaseWait"), c.waitWindowShown);
         EXPECT_EQ(run.r.calls.count("FreePleaseWait"), c.waitWindowShown ? 1 : 0);
         EXPECT_EQ(run.r.calls.contains("ReleaseViewerGraph"), c.viewerReleased);
@@ -632,7 +638,8 @@ TEST_F(RunRows, RefreshRunStampsItsTwelveGraphsWithoutLookingAndSaysWhenItHasNon
     Recorder r; // no graph at all: the stamps are left to StampNotice
     ExecuteRun(Row("BtnMTRefreshClick"), r);
     QStringList expected{"HideViewerMenus", "SetErrorFlag 0", "ValidatePeriod",
-                         "WriteDownloadConfig", "RunDownload", "DownloadFailed", "DeleteImages QV_MT_Refresh_*.bmp",
+                         "WriteDownloadConfig", "RunDownload", "DownloadFailed",
+                         "DeleteImages QV_MT_Refresh_*.bmp",
                          "Status Processing the Messages....", "Status ", "RunModule QV_MT_Refresh", "ErrorFound",
                          "Status Plotting Graphs... Please Wait.", "ShowPleaseWait", "MakeMenuInvisible",
                          "ShowViewMenu MnuViews_Refresh 875x647"};
@@ -727,10 +734,12 @@ TEST_F(RunRows, DistributionRunCropsBeforeTheViewerResetAndDeletesThePngLast)
         r.cropThrows = true;
         ExecuteRun(Row("MnuMTDistributionClick"), r);
         const QStringList &c = r.calls;
-        EXPECT_EQ(c.indexOf("FreePleaseWait"), c.indexOf("CropGraph hist_mt.png.bmp 80,5,1,119 1201x900") + 4);
+        const qsizetype crop = c.indexOf("CropGraph hist_mt.png.bmp 80,5,1,119 1201x900");
+        EXPECT_EQ(c.indexOf("FreePleaseWait"), crop + 4);
         EXPECT_FALSE(c.contains("MakeMenuInvisible"));
-        EXPECT_EQ(r.status.last(4), (QStringList{"Plotting Graphs... Please Wait.", "ERROR: cannot read hist_mt.png.bmp", "",
-                                                 "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}));
+        EXPECT_EQ(r.status.last(4),
+                  (QStringList{"Plotting Graphs... Please Wait.", "ERROR: cannot read hist_mt.png.bmp", "",
+                               "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}));
     }
 }
 
@@ -756,8 +765,9 @@ TEST_F(RunRows, FastCorrectionRunsWriteTheListAfterTheDownloadAndConvert)
         const QStringList &c = r.calls;
         const qsizetype list = c.indexOf("WriteProcessList " + QString(k.list) + " /work/now | process-interval=P");
         EXPECT_EQ(list, c.indexOf("DownloadFailed") + 1);
-        EXPECT_EQ(c.mid(list + 1, 4), (QStringList{"DeleteImages " + m + "*.png", "DeleteImages " + m + "*.bmp",
-                                                   "ProcessMessages", "Status Processing the Messages...."}));
+        EXPECT_EQ(c.mid(list + 1, 4),
+                  (QStringList{"DeleteImages " + m + "*.png", "DeleteImages " + m + "*.bmp",
+                               "ProcessMessages", "Status Processing the Messages...."}));
         EXPECT_TRUE(c.contains("RunModule " + m));
         EXPECT_EQ(c.indexOf("ConvertImages"), c.indexOf("ShowPleaseWait") + 1);
         EXPECT_TRUE(c.contains("ShowViewMenu MnuViews_" + QString(k.module) + " 960x720"));

@@ -163,7 +163,8 @@ TEST_F(RunFailures, FixedItemsOfGraphsAStoppedRunDeletedComeBackWithTheNextResul
 {
     WriteModuleGraph({875, 647});
     DownloadSucceeds();
-    const QByteArray draws = "cp module_graph.bmp img/QV_MT_Refresh_00.bmp\ncp module_graph.bmp img/QV_MT_Refresh_07.bmp\n";
+    const QByteArray draws =
+        "cp module_graph.bmp img/QV_MT_Refresh_00.bmp\ncp module_graph.bmp img/QV_MT_Refresh_07.bmp\n";
     StandIn("QV_MT_Refresh", draws);
     MainFrm->BtnMTRefresh->click();
     TFrmViewer &v = *FrmViewer;

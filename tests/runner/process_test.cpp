@@ -143,8 +143,8 @@ TEST(ChildProcess, WaitForEndTellsHowTheChildEndedAndServesEventsMeanwhile)
         {"status 3", {"exit:3"}, Kind::Exited, 3, false},
         {"segmentation fault", {"out:x\\n", "raise:11"}, Kind::Signalled, 11, false},
         {"killed", {"raise:9"}, Kind::Signalled, 9, false},
-        {"closes its output, works on and ends with status 5", {"close", "sleep:300", "exit:5"}, Kind::Exited, 5,
-         true},
+        {"closes its output, works on and ends with status 5", {"close", "sleep:300", "exit:5"}, Kind::Exited,
+         5, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -257,7 +257,9 @@ void RunSteps(RunContext &c, RunEnd &end)
         NotCompleted(s);
         return;
     }
-    if (row.errorTestAfterDownload && s.ErrorFound()) {
+    // A download whose output reported an error has failed too, even with a list: the run
+    // could only end NOT COMPLETED, so it ends before it deletes any graph.
+    if (s.ErrorFound()) {
         NotCompleted(s);
         return;
     }

@@ -24,8 +24,8 @@
 //   4  writeConfig (into context.workingFolder), then that folder is made current again.
 //      Every end of a run that had a dialog leaves the remembered folder current.
 //   5  WriteDownloadConfig, RunDownload (when download).
-//   6  DownloadFailed ends the run with the ERROR FOUND line.
-//      errorTestAfterDownload: ErrorFound also ends a download that passed.
+//   6  DownloadFailed ends the run with the ERROR FOUND line; so does ErrorFound (the
+//      download's output reported an error).
 //      processList at AfterDownload: the file goes to the current folder of the moment.
 //   7  deletePatterns (DeleteImages, sparing sparedPatterns) and deleteFiles (by name),
 //      guarded or not; converting runs pump once at the end of a guarded block. Then
@@ -235,7 +235,6 @@ struct RunRow {
     RunHook afterDelete;
 
     bool download = true; // false: the messages of an earlier download are analysed
-    bool errorTestAfterDownload = false;
     QString processingLine = QStringLiteral("Processing the Messages....");
     QString program; // module program in the working folder
     QStringList arguments;

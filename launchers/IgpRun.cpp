@@ -162,8 +162,6 @@ std::vector<RunRow> IgpRunRows()
         MainFrm->SigmaCount = 0;
         MainFrm->SigmaTimeCount = 0;
     };
-    // An error in the download tool's output already ends this run.
-    igp.errorTestAfterDownload = true;
     igp.processingLine = QStringLiteral("Processing the Messages.... Please Wait.");
     igp.program = QStringLiteral("QV_MT_IGP");
     igp.moduleArguments = [](RunContext &c) { return Dialog(c).ModuleWords(); };

@@ -86,6 +86,9 @@ TEST_F(AnalysisRunEndToEnd, FailuresStopTheRunWithTheirOwnLines)
          "echo QV_MONITOR: ran\n",
          {"fetching", "", "", "ERROR: no messages in the period", "", kNotCompleted}},
         {"download writes no list", "echo fetching\n", "echo QV_MONITOR: ran\n", noList},
+        // Its list passes, but the run could only end NOT COMPLETED: it ends before the module.
+        {"download prints an error and a good list", "echo 'ERROR: hour 05 incomplete'\n" + goodList,
+         "echo QV_MONITOR: ran\n", {"ERROR: hour 05 incomplete", "", "", kNotCompleted}},
         {"download list empty", "echo fetching\n: > downloaded.lst\n", "echo QV_MONITOR: ran\n", noList},
         {"module reports an error", goodList, "echo 'ERROR: File not found, processing aborted'\n",
          {"ERROR: File not found, processing aborted", "", "", kNotCompleted}},

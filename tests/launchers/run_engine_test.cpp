@@ -21,6 +21,7 @@ struct Recorder : RunServices {
     QMap<QString, bool> visible, checked;
     QSet<QString> graphs; // files present in img
     bool periodValid = true, downloadFailed = false, errorFound = false, deleteThrows = false;
+    bool moduleError = false; // the flag goes up with the module's output
     bool cropThrows = false, listThrows = false, convertFails = false;
     int modalResult = 1;
     QString folder = "/work";  // the current folder
@@ -42,7 +43,11 @@ struct Recorder : RunServices {
     bool DownloadFailed() override { calls << "DownloadFailed"; return downloadFailed; }
     void AddStatus(const QString &line) override { calls << "Status " + line; status << line; }
     void RunModule(const QString &p, const QStringList &a) override { calls << ("RunModule " + p + " " + a.join(' ')).trimmed(); }
-    bool ErrorFound() override { calls << "ErrorFound"; return errorFound; }
+    bool ErrorFound() override
+    {
+        calls << "ErrorFound";
+        return errorFound || (moduleError && !calls.filter("RunModule").isEmpty());
+    }
     void ProcessMessages() override { calls << "ProcessMessages"; }
     bool ConvertImages() override
     {
@@ -163,6 +168,7 @@ TEST(RunEngine, SuccessfulUdreRunWalksEveryStepInOrder)
                            "WriteDownloadConfig",
                            "RunDownload",
                            "DownloadFailed",
+                           "ErrorFound",
                            "DeleteImages QV_UDRE_*.bmp",
                            "Status Processing the Messages....",
                            "Status ",
@@ -204,7 +210,7 @@ TEST(RunEngine, EachFailureStopsTheRunWhereItShould)
              r.errorFound = true;
          },
          "Status -------ERROR FOUND: ANALYSIS NOT COMPLETED ------", {"-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}},
-        {"error marker", [](Recorder &r) { r.errorFound = true; },
+        {"error marker in the module's output", [](Recorder &r) { r.moduleError = true; },
          "Status -------ERROR FOUND: ANALYSIS NOT COMPLETED ------",
          {"Processing the Messages....", "", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}},
     };
@@ -302,9 +308,9 @@ TEST(RunEngine, ConvertingRunPumpsConvertsAndDeletesItsPngsGuarded)
     ExecuteRun(row, r);
     const QStringList c = r.calls;
     // The failed deletion ends the guarded block before its second pattern and its pump.
-    EXPECT_EQ(c.indexOf("DeleteImages QV_FAKE*.png"), c.indexOf("DownloadFailed") + 1);
+    EXPECT_EQ(c.indexOf("DeleteImages QV_FAKE*.png"), c.indexOf("ErrorFound") + 1);
     EXPECT_EQ(c.indexOf("Status Processing the Messages...."), c.indexOf("DeleteImages QV_FAKE*.png") + 1);
-    EXPECT_EQ(c.indexOf("ProcessMessages"), c.indexOf("ErrorFound") + 1);
+    EXPECT_EQ(c.indexOf("ProcessMessages"), c.lastIndexOf("ErrorFound") + 1);
     EXPECT_EQ(c.indexOf("ConvertImages"), c.indexOf("ShowPleaseWait") + 1);
     EXPECT_EQ(c.indexOf("MakeMenuInvisible"), c.indexOf("ConvertImages") + 1);
     EXPECT_EQ(c.indexOf("DeleteConvertedImages QV_FAKE*.png"),
@@ -465,7 +471,7 @@ TEST(RunEngine, EveryFailingStepEndsWithItsLineAndNotCompletedAndFreesTheWaitWin
          QStringList{"ERROR: QV_FAKE.cfg is read-only"} + failed, false, false},
         {"download failed", [](DialogRun &d) { d.r.downloadFailed = true; },
          {"-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}, false, false},
-        {"module error", [](DialogRun &d) { d.r.errorFound = true; },
+        {"module error", [](DialogRun &d) { d.r.moduleError = true; },
          {"", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}, false, false},
         {"conversion failed", [](DialogRun &d) { d.r.convertFails = true; },
          {"Plotting Graphs... Please Wait.", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}, true,
@@ -519,7 +525,6 @@ TEST(RunEngine, RunHooksReplaceAndExtendTheirSteps)
     row.pngPatterns.clear();
     row.dialog->deleteAtEnd = true;
     row.afterDelete = [&](RunContext &) { run.r.calls << "ResetCounts"; };
-    row.errorTestAfterDownload = true;
     row.processingLine = "Processing the Messages.... Please Wait.";
     row.arguments = {"IGPMAP"};
     row.moduleArguments = [&](RunContext &c) {
@@ -547,15 +552,15 @@ TEST(RunEngine, RunHooksReplaceAndExtendTheirSteps)
     EXPECT_FALSE(run.dialog);
 }
 
-TEST(RunEngine, ErrorTestAfterDownloadStopsBeforeTheModuleAndKeepsTheDialog)
+TEST(RunEngine, ErrorInTheDownloadOutputStopsBeforeTheDeletionsAndTheModuleAndKeepsTheDialog)
 {
     DialogRun run(ProcessListAt::AfterDialogOk);
-    run.row.errorTestAfterDownload = true;
     run.row.dialog->deleteAtEnd = true;
-    run.r.errorFound = true;
+    run.r.errorFound = true; // raised by the download tool's output, its list passing
     ExecuteRun(run.row, run.r);
     EXPECT_EQ(run.r.status, QStringList{"-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"});
     EXPECT_TRUE(run.r.calls.filter("RunModule").isEmpty());
+    EXPECT_TRUE(run.r.calls.filter("Delete").isEmpty());
     EXPECT_TRUE(run.dialog); // left to its owner
 }
 
@@ -576,13 +581,8 @@ TEST(RunEngine, EveryEndBeforeTheResultsGivesTheViewerBackWhatTheRunHid)
          },
          false},
         {"download failed", [](DialogRun &d) { d.r.downloadFailed = true; }, false},
-        {"error found after the download",
-         [](DialogRun &d) {
-             d.row.errorTestAfterDownload = true;
-             d.r.errorFound = true;
-         },
-         false},
-        {"module error", [](DialogRun &d) { d.r.errorFound = true; }, false},
+        {"error found after the download", [](DialogRun &d) { d.r.errorFound = true; }, false},
+        {"module error", [](DialogRun &d) { d.r.moduleError = true; }, false},
         {"crop fails",
          [](DialogRun &d) {
              d.row.crop = GraphCrop{"QV_FAKE.png.bmp", {}, {960, 720}};
@@ -638,7 +638,7 @@ TEST_F(RunRows, RefreshRunStampsItsTwelveGraphsWithoutLookingAndSaysWhenItHasNon
     Recorder r; // no graph at all: the stamps are left to StampNotice
     ExecuteRun(Row("BtnMTRefreshClick"), r);
     QStringList expected{"HideViewerMenus", "SetErrorFlag 0", "ValidatePeriod",
-                         "WriteDownloadConfig", "RunDownload", "DownloadFailed",
+                         "WriteDownloadConfig", "RunDownload", "DownloadFailed", "ErrorFound",
                          "DeleteImages QV_MT_Refresh_*.bmp",
                          "Status Processing the Messages....", "Status ", "RunModule QV_MT_Refresh", "ErrorFound",
                          "Status Plotting Graphs... Please Wait.", "ShowPleaseWait", "MakeMenuInvisible",
@@ -714,7 +714,7 @@ TEST_F(RunRows, DistributionRunCropsBeforeTheViewerResetAndDeletesThePngLast)
         r.checked["FittoWindowDist"] = true;
         ExecuteRun(Row("MnuMTDistributionClick"), r);
         const QStringList &c = r.calls;
-        EXPECT_EQ(c.mid(c.indexOf("DownloadFailed") + 1, 2),
+        EXPECT_EQ(c.mid(c.indexOf("DownloadFailed") + 2, 2),
                   (QStringList{"DeleteImageFile hist_mt.png", "DeleteImageFile hist_mt.png.bmp"}));
         EXPECT_TRUE(c.contains("RunModule QV_MT_Distrib"));
         const qsizetype crop = c.indexOf("CropGraph hist_mt.png.bmp 80,5,1,119 1201x900");
@@ -764,7 +764,7 @@ TEST_F(RunRows, FastCorrectionRunsWriteTheListAfterTheDownloadAndConvert)
         ExecuteRun(Row(k.handler), r);
         const QStringList &c = r.calls;
         const qsizetype list = c.indexOf("WriteProcessList " + QString(k.list) + " /work/now | process-interval=P");
-        EXPECT_EQ(list, c.indexOf("DownloadFailed") + 1);
+        EXPECT_EQ(list, c.indexOf("DownloadFailed") + 2);
         EXPECT_EQ(c.mid(list + 1, 4),
                   (QStringList{"DeleteImages " + m + "*.png", "DeleteImages " + m + "*.bmp",
                                "ProcessMessages", "Status Processing the Messages...."}));

@@ -93,6 +93,16 @@ bool GroupRuns(pid_t group)
     return runs;
 }
 
+// waitpid without waiting: the pid once reaped, 0 while the child runs, -1 when it is not
+// (or no longer) ours to reap.
+pid_t ReapIfEnded(pid_t pid, int &status)
+{
+    pid_t reaped;
+    while ((reaped = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    return reaped;
+}
+
 [[noreturn]] void StartFailed(const QString &program, int error)
 {
     throw ProcessStartError("cannot start " + program.toStdString() + ": " + std::strerror(error));
@@ -257,9 +267,7 @@ ChildEnd ChildProcess::WaitForEnd(const std::function<void()> &pump)
         if (pid_ <= 0)
             return {};
         int status = 0;
-        pid_t reaped;
-        while ((reaped = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
-        }
+        const pid_t reaped = ReapIfEnded(pid_, status);
         if (reaped == pid_) {
             pid_ = -1;
             CloseFd(outRead_);
@@ -286,9 +294,7 @@ void ChildProcess::Finish()
     CloseFd(outRead_);
     if (pid_ > 0) {
         int status = 0;
-        pid_t reaped;
-        while ((reaped = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
-        }
+        const pid_t reaped = ReapIfEnded(pid_, status);
         // A child that closed its output and lives on must not hold up the caller (the GUI
         // thread, whose window would freeze): it is reaped when it ends, on a thread of its own.
         if (reaped == 0) {

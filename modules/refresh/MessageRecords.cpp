@@ -170,16 +170,22 @@ IntervalSeries MessageRecords::AnalyseIntervals(int code) const {
 }
 
 // Every content key of the type has its own sequence; the first record of a key makes
-// no point.
+// no point. The key of a mask is its IODP, an issue number that wraps: a mask whose IODP
+// comes back after another one was broadcast is a new issue and starts its sequence afresh.
 IntervalSeries MessageRecords::AnalyseType(int type) const {
     IntervalSeries out;
     std::unordered_map<int, double> lastTime;
+    std::optional<int> lastKey;
     for (const MessageRecord &r : records_) {
         if (r.type != type)
             continue;
         const auto [it, added] = lastTime.try_emplace(r.key, r.time);
-        if (added)
+        const bool newIssue = type == 1 && lastKey && *lastKey != r.key;
+        lastKey = r.key;
+        if (added || newIssue) {
+            it->second = r.time;
             continue;
+        }
         out.times.push_back(r.time);
         out.intervals.push_back(IntervalSeconds(it->second, r.time));
         it->second = r.time;

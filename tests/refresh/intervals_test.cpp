@@ -113,6 +113,24 @@ TEST(RefreshIntervals, SingleTypeFollowsEachContentKeyOnItsOwn) {
     }
 }
 
+// The mask's key is its IODP, an issue number that wraps: when IODP 0 comes back after
+// IODP 1, its first mask must not measure the interval across IODP 1's era. Other keys
+// that return, such as type 18's bands above, still do.
+TEST(RefreshIntervals, MaskIodpReturningAfterAnotherStartsAfresh) {
+    // Three eras of masks, 60 s apart within an era.
+    const auto masks = [](std::vector<int> iodps) {
+        std::vector<Msg> msgs;
+        int second = 0;
+        for (const int iodp : iodps)
+            for (int i = 0; i < 3; ++i, second += 60)
+                msgs.push_back({second, 1, iodp});
+        return Points(Make(msgs).AnalyseIntervals(1));
+    };
+    const P everyIssueNew = masks({0, 1, 2});
+    EXPECT_EQ(everyIssueNew, (P{{60, 60}, {120, 60}, {240, 60}, {300, 60}, {420, 60}, {480, 60}}));
+    EXPECT_EQ(masks({0, 1, 0}), everyIssueNew);
+}
+
 TEST(RefreshIntervals, UdreiGroupCountsType6AsUpdateOfEveryBlockSeen) {
     // Type 6 first: no block has been updated, so its point is 0 and it starts no block.
     const MessageRecords records = Make({

@@ -8,11 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarsel {
 
@@ -259,15 +263,57 @@ QString NoMessages(int prn, const QString &span, const QString &archive, std::pa
     return advice.isEmpty() ? reason : reason + QStringLiteral("; ") + advice;
 }
 
+[[noreturn]] void WriteFailed(const QString &name, int error)
+{
+    Fail(QStringLiteral("cannot write %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// Writes bytes as the whole file name of the current folder through a temporary file in
+// the same folder that is renamed over the name once complete. The rename replaces whatever
+// entry has the name: a link there gives way to the new file, and the file it leads to (a
+// user's own recording, say) stays as it was. A file replaced keeps its permissions.
+void ReplaceFile(const QString &name, const QByteArray &bytes)
+{
+    const QByteArray path = QFile::encodeName(name);
+    QByteArray temporary = QFile::encodeName(QStringLiteral(".") + name + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        WriteFailed(name, errno);
+    struct stat st;
+    mode_t mode = 0;
+    if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode = ::umask(0);
+        ::umask(mode);
+        mode = 0666 & ~mode;
+    }
+    int error = 0;
+    for (qsizetype done = 0; done < bytes.size() && !error;) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0 || errno != EINTR)
+            error = n == 0 ? ENOSPC : errno;
+    }
+    if (!error && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0))
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    if (!error && ::rename(temporary.constData(), path.constData()) != 0)
+        error = errno;
+    if (error) {
+        ::unlink(temporary.constData());
+        WriteFailed(name, error);
+    }
+}
+
 void Copy(const QString &from, const QString &to)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         Fail(QStringLiteral("cannot read %1: %2").arg(from, source.errorString()));
-    const QByteArray bytes = source.readAll();
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
-        Fail(QStringLiteral("cannot write %1: %2").arg(to, target.errorString()));
+    ReplaceFile(to, source.readAll());
 }
 
 } // namespace
@@ -368,7 +414,7 @@ int Run(const QStringList &arguments, const QDateTime &nowUtc, std::FILE *out)
         reportMissingBefore(last + 1);
         if (list.Count() == 0)
             Fail(NoMessages(prn, span, archive, {first, last}, HourNumber(nowUtc.toUTC())));
-        list.SaveToFileAtomic(kListFile);
+        ReplaceFile(kListFile, list.Text().toLocal8Bit());
         Print(out, QStringLiteral("%1 listed in %2")
                        .arg(Counted(list.Count(), QStringLiteral("message file")), kListFile));
         return 0;
@@ -378,7 +424,7 @@ int Run(const QStringList &arguments, const QDateTime &nowUtc, std::FILE *out)
         // the console as the one place to say it.
         const QString reason = QString::fromLocal8Bit(e.what());
         try {
-            qv::StringList{QStringLiteral("ERROR: ") + reason}.SaveToFileAtomic(kListFile);
+            ReplaceFile(kListFile, qv::StringList{QStringLiteral("ERROR: ") + reason}.Text().toLocal8Bit());
         } catch (const std::exception &f) {
             Print(out, QStringLiteral("download failed: ") + reason);
             Print(out, QString::fromLocal8Bit(f.what()));

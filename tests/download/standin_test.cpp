@@ -5,6 +5,7 @@
 #include "tests/runner/MainWindowFixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -421,5 +422,54 @@ TEST_F(TarselTest, OnlyTheSamplesArchiveIsToldToBeFilledAndRecordingsAreToldWhat
                   c.folder.isEmpty() ? "" : ("ArchiveFolder=" + c.folder).toUtf8());
         const QString archive = QDir::cleanPath(c.folder.isEmpty() ? WorkPath("archive") : c.folder);
         EXPECT_EQ(QString::fromLocal8Bit(RunAt(c.period, now)), QString(c.line).replace("%A%", archive));
+    }
+}
+
+// The download's hour copies and its list replace whatever entry stands at their names: a
+// link there gives way to a file of its own, and the file it led to - a user's recording
+// outside the working folder - keeps its bytes; a link that leads nowhere gets no target.
+TEST_F(TarselTest, HourCopiesAndTheListReplaceALinkAtTheirNameAndLeaveItsTargetAlone)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QByteArray users = "the user's own recording\r\n";
+    const struct {
+        const char *name;
+        const char *entry; // the name in the working folder that is a link beforehand
+        bool dangling;
+        const char *period;
+        QByteArray content; // what the entry holds afterwards (its start, for an error)
+    } cases[] = {
+        {"hour copy", "PRN120_2024_123_05.ems", false, "PERIOD 2024 123 05 2024 123 07", "hour five\r\n"},
+        {"hour copy over a link that leads nowhere", "PRN120_2024_123_07.ems", true,
+         "PERIOD 2024 123 05 2024 123 07", "hour seven\r\n"},
+        {"list", "downloaded.lst", false, "PERIOD 2024 123 05 2024 123 07",
+         "PRN120_2024_123_05.ems\r\nPRN120_2024_123_07.ems\r\n"},
+        {"list of a failed download", "downloaded.lst", false, "PERIOD 2024 123 09 2024 123 09",
+         "ERROR: no messages of PRN120"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target =
+            outside.filePath(QString("case %1/%2").arg(n++).arg(c.dangling ? "gone/x" : "x"));
+        if (!c.dangling)
+            WriteFile(target, users);
+        QFile::remove(WorkPath(c.entry));
+        ASSERT_TRUE(QFile::link(target, WorkPath(c.entry)));
+
+        RunTool(QString(c.period).split(u' '));
+        const QFileInfo entry(WorkPath(c.entry));
+        EXPECT_FALSE(entry.isSymLink());
+        EXPECT_TRUE(entry.isFile());
+        const QByteArray content = ReadAll(WorkPath(c.entry));
+        EXPECT_TRUE(content.startsWith(c.content)) << content.toStdString();
+        if (c.dangling)
+            EXPECT_FALSE(QFileInfo::exists(QFileInfo(target).path()));
+        else
+            EXPECT_EQ(ReadAll(target), users);
+        const QStringList hidden =
+            QDir(WorkPath(".")).entryList(QDir::Hidden | QDir::Files).filter(QRegularExpression("^\\."));
+        EXPECT_EQ(hidden, QStringList()) << "a temporary file is left";
     }
 }

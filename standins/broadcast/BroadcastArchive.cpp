@@ -1,5 +1,7 @@
 #include "standins/broadcast/BroadcastArchive.h"
 
+#include "standins/broadcast/SampleMark.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -46,7 +48,68 @@ void WriteWhole(const fs::path &path, const std::string &text) {
     }
 }
 
+// A name of the archive's layout: prefix, digits decimal digits, suffix ("PRN120", "h05.ems").
+bool Named(const std::string &name, std::string_view prefix, std::size_t digits, std::string_view suffix) {
+    return name.size() == prefix.size() + digits + suffix.size() &&
+           name.compare(0, prefix.size(), prefix) == 0 &&
+           std::all_of(name.begin() + std::ptrdiff_t(prefix.size()),
+                       name.begin() + std::ptrdiff_t(prefix.size() + digits),
+                       [](char c) { return c >= '0' && c <= '9'; }) &&
+           name.compare(prefix.size() + digits, suffix.size(), suffix) == 0;
+}
+
+// The names of the entries of folder that fit a level of the layout, in name order; a
+// folder that cannot be read holds none.
+std::vector<std::string> Entries(const fs::path &folder, std::string_view prefix, std::size_t digits,
+                                 std::string_view suffix, bool folders) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (Named(name, prefix, digits, suffix) &&
+            (folders ? it->is_directory(kind) : it->is_regular_file(kind)))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The first hour file below the archive of those the download reads
+// (PRNppp/yYYYY/dDDD/hHH.ems, an empty one too), relative to the archive; empty when none.
+std::string FirstHourFile(const fs::path &archive) {
+    for (const std::string &prn : Entries(archive, "PRN", 3, "", true))
+        for (const std::string &year : Entries(archive / prn, "y", 4, "", true))
+            for (const std::string &day : Entries(archive / prn / year, "d", 3, "", true))
+                for (const std::string &hour : Entries(archive / prn / year / day, "h", 2, ".ems", false))
+                    return prn + "/" + year + "/" + day + "/" + hour;
+    return {};
+}
+
+// The folder as a full path without a final separator, as the user would look it up.
+std::string FolderName(const fs::path &folder) {
+    fs::path path = fs::absolute(folder).lexically_normal();
+    if (!path.has_filename() && path.has_relative_path())
+        path = path.parent_path();
+    return path.string();
+}
+
+// The mark goes in before the archive's first generated hour (its folder is there by then),
+// so that no generated hour is ever found in an unmarked folder but the working folder's own.
+void MarkArchive(const fs::path &archive) {
+    std::error_code error;
+    const fs::path mark = archive / kSampleMarkFile;
+    if (!fs::exists(mark, error))
+        WriteWhole(mark, kSampleMarkText);
+}
+
 } // namespace
+
+bool IsSampleArchive(const std::string &folder) {
+    std::error_code error;
+    return fs::exists(fs::path(folder) / kSampleMarkFile, error) ||
+           fs::equivalent(folder, kWorkingArchive, error);
+}
 
 std::string HourPath(int geoPrn, Seconds hourStart) {
     const sbas::MessageTime time = ToMessageTime(hourStart);
@@ -57,7 +120,15 @@ std::string HourPath(int geoPrn, Seconds hourStart) {
 }
 
 ArchiveResult WriteArchive(const ArchiveRequest &request) {
+    if (!IsSampleArchive(request.archive)) {
+        const std::string found = FirstHourFile(request.archive);
+        if (!found.empty())
+            throw ArchiveRefused("nothing written: the folder " + FolderName(request.archive) +
+                                 " holds hour files that QV_broadcast did not write (such as " + found +
+                                 "), and generated hours are never added to them");
+    }
     ArchiveResult result;
+    bool marked = false;
     for (int geo : request.geoPrns) {
         const GeoBroadcast broadcast(geo, request.seed);
         for (int h = 0; h < request.hours; ++h) {
@@ -72,6 +143,9 @@ ArchiveResult WriteArchive(const ArchiveRequest &request) {
             if (error)
                 throw std::runtime_error("cannot create the folder " + path.parent_path().string() + ": " +
                                          error.message());
+            if (!marked)
+                MarkArchive(request.archive);
+            marked = true;
             WriteWhole(path, broadcast.HourText(hour));
             ++result.written;
         }
@@ -131,7 +205,11 @@ std::string Usage() {
     return "usage: QV_broadcast [--archive DIR] [--seed N] [--from YYYY DDD HH] [--hours N] [--prn P]... "
            "[--if-stale] [--first-start]\n"
            "Writes a sample SBAS broadcast, one message a second, into DIR (default \"archive\") as\n"
-           "DIR/PRNppp/yYYYY/dDDD/hHH.ems, one file per GEO PRN and UTC hour.\n"
+           "DIR/PRNppp/yYYYY/dDDD/hHH.ems, one file per GEO PRN and UTC hour, and leaves the file\n" +
+           std::string(kSampleMarkFile) +
+           " in DIR to mark its hours as generated. It writes nothing into a folder\n"
+           "that holds hour files without that mark (recordings); the folder \"archive\" of the current\n"
+           "folder is the sample's own, marked or not.\n"
            "  --seed N       the broadcast's random choices (default 1); the same seed gives the same hours\n"
            "  --from ...     first hour (year, day of year, hour); default: the hours up to the current one\n"
            "  --hours N      number of hours (default 26)\n"

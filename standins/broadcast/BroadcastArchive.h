@@ -2,9 +2,12 @@
 // Writing the sample broadcast into the message archive that the download stand-in
 // serves: one file per GEO PRN, year, day of year and UTC hour,
 // <archive>/PRN120/y2024/d123/h05.ems, one message line a second, lines ended by CR LF.
+// The archives it fills are marked (SampleMark.h), and a folder of recordings is never
+// written into.
 #include "standins/broadcast/BroadcastModel.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,9 +34,20 @@ struct ArchiveResult {
     int kept = 0; // already there, left alone
 };
 
+// A folder that hours are not added to; what() names it and the reason.
+struct ArchiveRefused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Whether the folder is the sample's own: it holds the mark, or it is the working folder's
+// archive (the folder "archive" of the current folder, by whatever path it is named).
+bool IsSampleArchive(const std::string &folder);
+
 // Writes the hours of the request, each file through a temporary file renamed into
-// place, so that a file in the archive is always whole. Throws std::runtime_error when
-// a file cannot be written.
+// place, so that a file in the archive is always whole, and marks the archive before its
+// first hour is written. Throws ArchiveRefused, before anything is written, when the
+// archive is not the sample's own and holds an hour file already (one it did not write:
+// a recording); std::runtime_error when a file cannot be written.
 ArchiveResult WriteArchive(const ArchiveRequest &request);
 
 // The request of a command line (without the program name) at the UTC second now: by

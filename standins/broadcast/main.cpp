@@ -29,8 +29,8 @@ int main(int argc, char **argv) {
         if (result.written == 0)
             std::printf("QV_broadcast: the archive %s already holds every hour\n", request.archive.c_str());
         else
-            std::printf("QV_broadcast: %d hour files written into %s (%d already there)\n", result.written,
-                        request.archive.c_str(), result.kept);
+            std::printf("QV_broadcast: %d hour %s written into %s (%d already there)\n", result.written,
+                        result.written == 1 ? "file" : "files", request.archive.c_str(), result.kept);
         if (request.firstStart) {
             const FirstStartFiles files = WriteFirstStartFiles(request, now);
             for (const std::string &name : files.written)

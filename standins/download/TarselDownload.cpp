@@ -2,16 +2,21 @@
 
 #include "platform/core/StringList.h"
 #include "shell/Settings.h"
+#include "standins/broadcast/SampleMark.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarsel {
 
@@ -89,13 +94,19 @@ Hour Midnight(const QDate &date) { return HourNumber(QDateTime(date, QTime(0, 0)
 // A count with its thousands grouped, whatever the locale: "185,616".
 QString Grouped(qint64 count) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(count); }
 
+// A count and its noun, singular for one: "1 hour", "2,424 hours".
+QString Counted(qint64 count, const QString &noun)
+{
+    return Grouped(count) + u' ' + noun + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
 // The console line of the hours from..to of the period that the archive holds no messages of.
 QString MissingHours(Hour from, Hour to)
 {
     if (from == to)
         return HourText(from) + QStringLiteral(" no messages");
-    return QStringLiteral("%1 to %2 no messages (%3 hours)")
-        .arg(HourText(from), HourText(to), Grouped(to - from + 1));
+    return QStringLiteral("%1 to %2 no messages (%3)")
+        .arg(HourText(from), HourText(to), Counted(to - from + 1, QStringLiteral("hour")));
 }
 
 // The entries of folder named prefix, digits decimal digits and suffix ("d123", "h05.ems"),
@@ -159,16 +170,29 @@ void EachArchiveHour(const QString &prnFolder, Hour first, Hour last, Direction 
 
 QString PrnFolder(const QString &archive, int prn) { return archive + QString::asprintf("/PRN%03d", prn); }
 
-// The last hour of a PRN that the archive holds messages of, if any.
-std::optional<Hour> LastArchiveHour(const QString &prnFolder)
+// The first (Forward) or last (Backward) hour of a PRN that the archive holds messages of,
+// if any.
+std::optional<Hour> EdgeArchiveHour(const QString &prnFolder, Direction direction)
 {
-    std::optional<Hour> lastHour;
+    std::optional<Hour> edge;
     const Hour first = Midnight(QDate(1, 1, 1)), last = Midnight(QDate(9999, 12, 31)) + 23;
-    EachArchiveHour(prnFolder, first, last, Direction::Backward, [&](Hour h, const QString &) {
-        lastHour = h;
+    EachArchiveHour(prnFolder, first, last, direction, [&](Hour h, const QString &) {
+        edge = h;
         return false;
     });
-    return lastHour;
+    return edge;
+}
+
+// Whether QV_broadcast may add hours to the archive: it is the working folder's archive
+// folder, by whatever path it is named, or QV_broadcast marked it as one it filled. Any
+// other archive is taken for a user's recordings.
+bool SampleArchive(const QString &archive)
+{
+    if (QFileInfo::exists(archive + u'/' + QLatin1String(qv::broadcast::kSampleMarkFile)))
+        return true;
+    const QFileInfo own(QDir::current().absoluteFilePath(QLatin1String(qv::broadcast::kWorkingArchive)));
+    return QDir::cleanPath(own.absoluteFilePath()) == archive ||
+           (own.exists() && own.canonicalFilePath() == QFileInfo(archive).canonicalFilePath());
 }
 
 // A word of a command line as a POSIX shell reads it back.
@@ -204,13 +228,30 @@ QString FillAdvice(int prn, const QString &archive, Hour first, Hour last, Hour 
                          .arg(last - first + 1);
 }
 
-// The reason of a period without messages. A period wholly after the archive's last hour of
-// the PRN, or an archive without any, is said so, with how to add the hours where it can be.
+// The reason of a period without messages. For a folder of recordings it says which hours of
+// the PRN the folder holds, so that the period can be corrected, and names no command that
+// would write into it. For the sample's archive, a period wholly after the archive's last hour
+// of the PRN, or an archive without any, is said so, with how to add the hours where it can be.
 QString NoMessages(int prn, const QString &span, const QString &archive, std::pair<Hour, Hour> period,
                    Hour now)
 {
     const QString what = QStringLiteral("no messages of PRN%1 from %2").arg(prn).arg(span);
-    const std::optional<Hour> end = LastArchiveHour(PrnFolder(archive, prn));
+    const QString prnFolder = PrnFolder(archive, prn);
+    const std::optional<Hour> end = EdgeArchiveHour(prnFolder, Direction::Backward);
+    if (!SampleArchive(archive)) {
+        if (!end)
+            return what + QStringLiteral(": the archive %1 holds no hour of PRN%2").arg(archive).arg(prn);
+        const Hour begin = *EdgeArchiveHour(prnFolder, Direction::Forward);
+        if (begin == *end)
+            return what + QStringLiteral(" in the archive %1, whose only hour of PRN%2 is %3")
+                              .arg(archive)
+                              .arg(prn)
+                              .arg(HourText(begin));
+        return what + QStringLiteral(" in the archive %1, whose first hour of PRN%2 is %3 and last %4")
+                          .arg(archive)
+                          .arg(prn)
+                          .arg(HourText(begin), HourText(*end));
+    }
     QString reason;
     if (!end)
         reason = what + QStringLiteral(": the archive %1 holds no hour of PRN%2").arg(archive).arg(prn);
@@ -222,15 +263,57 @@ QString NoMessages(int prn, const QString &span, const QString &archive, std::pa
     return advice.isEmpty() ? reason : reason + QStringLiteral("; ") + advice;
 }
 
+[[noreturn]] void WriteFailed(const QString &name, int error)
+{
+    Fail(QStringLiteral("cannot write %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// Writes bytes as the whole file name of the current folder through a temporary file in
+// the same folder that is renamed over the name once complete. The rename replaces whatever
+// entry has the name: a link there gives way to the new file, and the file it leads to (a
+// user's own recording, say) stays as it was. A file replaced keeps its permissions.
+void ReplaceFile(const QString &name, const QByteArray &bytes)
+{
+    const QByteArray path = QFile::encodeName(name);
+    QByteArray temporary = QFile::encodeName(QStringLiteral(".") + name + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        WriteFailed(name, errno);
+    struct stat st;
+    mode_t mode = 0;
+    if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode = ::umask(0);
+        ::umask(mode);
+        mode = 0666 & ~mode;
+    }
+    int error = 0;
+    for (qsizetype done = 0; done < bytes.size() && !error;) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0 || errno != EINTR)
+            error = n == 0 ? ENOSPC : errno;
+    }
+    if (!error && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0))
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    if (!error && ::rename(temporary.constData(), path.constData()) != 0)
+        error = errno;
+    if (error) {
+        ::unlink(temporary.constData());
+        WriteFailed(name, error);
+    }
+}
+
 void Copy(const QString &from, const QString &to)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         Fail(QStringLiteral("cannot read %1: %2").arg(from, source.errorString()));
-    const QByteArray bytes = source.readAll();
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
-        Fail(QStringLiteral("cannot write %1: %2").arg(to, target.errorString()));
+    ReplaceFile(to, source.readAll());
 }
 
 } // namespace
@@ -306,7 +389,9 @@ int Run(const QStringList &arguments, const QDateTime &nowUtc, std::FILE *out)
         if (!QFileInfo(archive).isDir())
             Fail(QStringLiteral("the message archive %1 does not exist").arg(archive));
         const QString span = QStringLiteral("%1 to %2").arg(HourText(period.first), HourText(period.last));
-        Print(out, QStringLiteral("PRN%1, %2 hours from %3").arg(prn).arg(Grouped(last - first + 1), span));
+        Print(out, QStringLiteral("PRN%1, %2 from %3")
+                       .arg(prn)
+                       .arg(Counted(last - first + 1, QStringLiteral("hour")), span));
 
         // Each hour with messages is copied and keeps a line; the missing hours between them
         // are told as runs.
@@ -329,8 +414,9 @@ int Run(const QStringList &arguments, const QDateTime &nowUtc, std::FILE *out)
         reportMissingBefore(last + 1);
         if (list.Count() == 0)
             Fail(NoMessages(prn, span, archive, {first, last}, HourNumber(nowUtc.toUTC())));
-        list.SaveToFileAtomic(kListFile);
-        Print(out, QStringLiteral("%1 message files listed in %2").arg(list.Count()).arg(kListFile));
+        ReplaceFile(kListFile, list.Text().toLocal8Bit());
+        Print(out, QStringLiteral("%1 listed in %2")
+                       .arg(Counted(list.Count(), QStringLiteral("message file")), kListFile));
         return 0;
     } catch (const std::exception &e) {
         // The reason goes into the list alone, whose first line the main program shows: on
@@ -338,7 +424,7 @@ int Run(const QStringList &arguments, const QDateTime &nowUtc, std::FILE *out)
         // the console as the one place to say it.
         const QString reason = QString::fromLocal8Bit(e.what());
         try {
-            qv::StringList{QStringLiteral("ERROR: ") + reason}.SaveToFileAtomic(kListFile);
+            ReplaceFile(kListFile, qv::StringList{QStringLiteral("ERROR: ") + reason}.Text().toLocal8Bit());
         } catch (const std::exception &f) {
             Print(out, QStringLiteral("download failed: ") + reason);
             Print(out, QString::fromLocal8Bit(f.what()));

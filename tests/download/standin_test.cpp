@@ -5,6 +5,8 @@
 #include "tests/runner/MainWindowFixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -117,6 +119,14 @@ protected:
         return output;
     }
     QByteArray List() const { return ReadAll(WorkPath("downloaded.lst")); }
+    // Runs the download in this process at the UTC time now; returns the list it wrote.
+    QByteArray RunAt(const QString &period, const QDateTime &now)
+    {
+        std::FILE *out = std::fopen("/dev/null", "w");
+        tarsel::Run(period.split(u' '), now, out);
+        std::fclose(out);
+        return List();
+    }
 };
 
 TEST_F(TarselTest, CopiesAndListsTheHourFilesOfThePeriod)
@@ -179,11 +189,11 @@ TEST_F(TarselTest, MissingHoursAreToldAsRunsAndAStaleArchiveIsNamedWithItsFix)
                          "5 message files listed in downloaded.lst"},
          heldList},
         {"one hour with messages", "PRN120", "", "PERIOD 2024 123 07 2024 123 07",
-         {"PRN120, 1 hours from 2024 123 07 to 2024 123 07", "2024 123 07 PRN120_2024_123_07.ems",
-          "1 message files listed in downloaded.lst"},
+         {"PRN120, 1 hour from 2024 123 07 to 2024 123 07", "2024 123 07 PRN120_2024_123_07.ems",
+          "1 message file listed in downloaded.lst"},
          "PRN120_2024_123_07.ems\r\n"},
         {"one missing hour", "PRN120", "", "PERIOD 2024 123 06 2024 123 06",
-         {"PRN120, 1 hours from 2024 123 06 to 2024 123 06", "2024 123 06 no messages"},
+         {"PRN120, 1 hour from 2024 123 06 to 2024 123 06", "2024 123 06 no messages"},
          "ERROR: no messages of PRN120 from 2024 123 06 to 2024 123 06 in the archive %A%\r\n"},
         {"within the missing year", "PRN120", "", "PERIOD 2023 100 00 2023 200 23",
          {"PRN120, 2,424 hours from 2023 100 00 to 2023 200 23",
@@ -351,4 +361,115 @@ TEST_F(TarselTest, DownloadStepRunsTheToolAndItsListDecidesTheRun)
         << Added().join('|').toStdString();
     EXPECT_EQ(Added().last(), "");
     EXPECT_EQ(Added().filter("no messages of PRN131").size(), 1) << Added().join('|').toStdString();
+}
+
+// Whose archive it is decides how a period without messages is told. A folder of recordings
+// is told by what it holds of the PRN (its first and last hour, or none), and no command is
+// named that would write generated hours among the recordings. The sample's archive - the
+// working folder's archive/, unmarked as earlier versions of QV_broadcast left it, by
+// whatever path it is named, or a folder that QV_broadcast marked - keeps the way to add them.
+TEST_F(TarselTest, OnlyTheSamplesArchiveIsToldToBeFilledAndRecordingsAreToldWhatTheyHold)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString recordings = elsewhere.filePath("sbas"), generated = elsewhere.filePath("generated");
+    for (const QString &folder : {recordings, generated})
+        WriteFile(folder + "/" + tarsel::ArchivePath(124, Utc(2011, 88, 15)), "recorded\r\n");
+    for (const QDateTime &hour : {Utc(2025, 46, 12), Utc(2025, 46, 13), Utc(2025, 50, 0)})
+        WriteFile(recordings + "/" + tarsel::ArchivePath(122, hour), "recorded\r\n");
+    WriteFile(recordings + "/" + tarsel::ArchivePath(122, Utc(2025, 51, 0)), ""); // holds no message
+    WriteFile(generated + "/generated-by-QV_broadcast.txt", "written by QV_broadcast\r\n");
+    const QDateTime now = Utc(2025, 60, 12, 30);
+    const struct {
+        const char *name;
+        QString folder; // ArchiveFolder; empty: none set
+        QByteArray prn;
+        const char *period;
+        QString line; // downloaded.lst; "%A%" stands for the archive as the download names it
+    } cases[] = {
+        {"recordings, one hour of the PRN", recordings, "PRN124", "PERIOD 2025 046 14 2025 046 17",
+         "ERROR: no messages of PRN124 from 2025 046 14 to 2025 046 17 in the archive %A%, whose only hour "
+         "of PRN124 is 2011 088 15\r\n"},
+        {"recordings, a Last mode", recordings, "PRN124", "LAST 26",
+         "ERROR: no messages of PRN124 from 2025 059 10 to 2025 060 11 in the archive %A%, whose only hour "
+         "of PRN124 is 2011 088 15\r\n"},
+        {"recordings, a period between their hours", recordings, "PRN122", "PERIOD 2025 047 00 2025 047 05",
+         "ERROR: no messages of PRN122 from 2025 047 00 to 2025 047 05 in the archive %A%, whose first hour "
+         "of PRN122 is 2025 046 12 and last 2025 050 00\r\n"},
+        {"recordings, a period after their last hour with messages", recordings, "PRN122", "LASTDAY",
+         "ERROR: no messages of PRN122 from 2025 059 12 to 2025 060 11 in the archive %A%, whose first hour "
+         "of PRN122 is 2025 046 12 and last 2025 050 00\r\n"},
+        {"recordings without the PRN", recordings, "PRN126", "PERIOD 2025 046 12 2025 046 13",
+         "ERROR: no messages of PRN126 from 2025 046 12 to 2025 046 13: the archive %A% holds no hour of "
+         "PRN126\r\n"},
+        {"working folder's archive", "", "PRN120", "LAST 2",
+         "ERROR: no messages of PRN120 from 2025 060 10 to 2025 060 11: the archive %A% ends at 2024 123 07; "
+         "./QV_broadcast --if-stale in the working folder adds the 26 hours up to now\r\n"},
+        {"working folder's archive named by its full path", WorkPath("archive/"), "PRN126",
+         "PERIOD 2025 046 12 2025 046 13",
+         "ERROR: no messages of PRN126 from 2025 046 12 to 2025 046 13: the archive %A% holds no hour of "
+         "PRN126; ./QV_broadcast --if-stale --prn 126 --from 2025 046 12 --hours 2 in the working folder "
+         "adds the period's hours\r\n"},
+        {"marked folder", generated, "PRN124", "PERIOD 2025 046 14 2025 046 17",
+         "ERROR: no messages of PRN124 from 2025 046 14 to 2025 046 17: the archive %A% ends at 2011 088 15; "
+         "./QV_broadcast --if-stale --archive %A% --prn 124 --from 2025 046 14 --hours 4 in the working "
+         "folder adds the period's hours\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteConfig(c.prn);
+        WriteFile(WorkPath("Tarsel_download.ini"),
+                  c.folder.isEmpty() ? "" : ("ArchiveFolder=" + c.folder).toUtf8());
+        const QString archive = QDir::cleanPath(c.folder.isEmpty() ? WorkPath("archive") : c.folder);
+        EXPECT_EQ(QString::fromLocal8Bit(RunAt(c.period, now)), QString(c.line).replace("%A%", archive));
+    }
+}
+
+// The download's hour copies and its list replace whatever entry stands at their names: a
+// link there gives way to a file of its own, and the file it led to - a user's recording
+// outside the working folder - keeps its bytes; a link that leads nowhere gets no target.
+TEST_F(TarselTest, HourCopiesAndTheListReplaceALinkAtTheirNameAndLeaveItsTargetAlone)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QByteArray users = "the user's own recording\r\n";
+    const struct {
+        const char *name;
+        const char *entry; // the name in the working folder that is a link beforehand
+        bool dangling;
+        const char *period;
+        QByteArray content; // what the entry holds afterwards (its start, for an error)
+    } cases[] = {
+        {"hour copy", "PRN120_2024_123_05.ems", false, "PERIOD 2024 123 05 2024 123 07", "hour five\r\n"},
+        {"hour copy over a link that leads nowhere", "PRN120_2024_123_07.ems", true,
+         "PERIOD 2024 123 05 2024 123 07", "hour seven\r\n"},
+        {"list", "downloaded.lst", false, "PERIOD 2024 123 05 2024 123 07",
+         "PRN120_2024_123_05.ems\r\nPRN120_2024_123_07.ems\r\n"},
+        {"list of a failed download", "downloaded.lst", false, "PERIOD 2024 123 09 2024 123 09",
+         "ERROR: no messages of PRN120"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target =
+            outside.filePath(QString("case %1/%2").arg(n++).arg(c.dangling ? "gone/x" : "x"));
+        if (!c.dangling)
+            WriteFile(target, users);
+        QFile::remove(WorkPath(c.entry));
+        ASSERT_TRUE(QFile::link(target, WorkPath(c.entry)));
+
+        RunTool(QString(c.period).split(u' '));
+        const QFileInfo entry(WorkPath(c.entry));
+        EXPECT_FALSE(entry.isSymLink());
+        EXPECT_TRUE(entry.isFile());
+        const QByteArray content = ReadAll(WorkPath(c.entry));
+        EXPECT_TRUE(content.startsWith(c.content)) << content.toStdString();
+        if (c.dangling)
+            EXPECT_FALSE(QFileInfo::exists(QFileInfo(target).path()));
+        else
+            EXPECT_EQ(ReadAll(target), users);
+        const QStringList hidden =
+            QDir(WorkPath(".")).entryList(QDir::Hidden | QDir::Files).filter(QRegularExpression("^\\."));
+        EXPECT_EQ(hidden, QStringList()) << "a temporary file is left";
+    }
 }

@@ -374,7 +374,6 @@ ChildEnd ChildProcess::WaitForEnd(const std::function<void()> &pump)
 void ChildProcess::Finish()
 {
     CloseFd(outRead_);
-    reapedEnd_.reset();
     // A child that closed its output and lives on must not hold up the caller (the GUI
     // thread, whose window would freeze): it is reaped when it ends, on a thread of its own.
     if (pid_ > 0 && !ReapIfEnded()) {

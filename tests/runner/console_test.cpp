@@ -201,10 +201,10 @@ TEST_F(RunChildTest, ReturnsWhenTheChildEndsAndSaysSoOfAProcessStillHoldingItsOu
     } cases[] = {
         {"helper that ends before the child", {"fork:50:helper\\n", "sleep:300", "out:parent\\n"},
          {"helper", "", "parent", "", ""}, true},
-        {"helper left running", {"grandchild:60000", "sleep:100", "out:parent\\n"},
+        {"helper left running", {"grandchild:60000", "sleep:300", "out:parent\\n"},
          {"grandchild:<pid>", "", "parent", "", held, ""}, true},
         {"helper left running by a child that fails",
-         {"grandchild:60000", "sleep:100", "close", "sleep:100", "exit:3"},
+         {"grandchild:60000", "sleep:300", "close", "sleep:100", "exit:3"},
          {"grandchild:<pid>", "", held, "ERROR: qv_child_helper ended with exit status 3", ""}, false},
     };
     for (const Case &c : cases) {

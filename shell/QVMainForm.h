@@ -149,11 +149,13 @@ public:
     // and the converter are judged otherwise).
     enum class ExitStatus { Judged, Ignored };
     // Runs program (a full path) with its arguments as a hidden child, its output going to
-    // Status as it arrives, with the run controls disabled until it has ended. A child that
-    // could not start, ended by a signal or (Judged) with a status other than 0 is said in
-    // Status, raises the error flag and gives false. A close of the window ends the child
-    // and the processes it started, and the run with them (AbortRunIfClosing); once
-    // closing, no child is started.
+    // Status as it arrives, with the run controls disabled until it has ended. A process the
+    // child started and left holding the output is left running, what it writes no longer
+    // shown, and one line in Status says so (OutputLeftHeldLine); the child's own end
+    // decides. A child that could not start, ended by a signal or (Judged) with a status
+    // other than 0 is said in Status, raises the error flag and gives false. A close of the
+    // window ends the child and the processes it started, and the run with them
+    // (AbortRunIfClosing); once closing, no child is started.
     bool RunChild(const QString &program, const QStringList &arguments = {},
                   ExitStatus exitStatus = ExitStatus::Judged);
     // The controls that start a run; nested calls pair up, the outermost pair counts.

@@ -8,6 +8,11 @@ extern const char *const kApplicationTitle;
 // Creates the seventeen long-lived forms; the first, MainFrm, is the main form.
 void CreateForms(qv::Application &application);
 
+// The box (and standard error line) of a start in a working folder where another Quorvel
+// runs.
+QString AlreadyRunningText(const QString &folder);
+
 // The whole program: title, forms, message loop; an exception that escapes is shown in
-// the standard error box. Returns 0.
+// the standard error box. Returns 0; or, when another Quorvel runs in the working folder
+// (the current folder), shows AlreadyRunningText and returns 1 without creating a form.
 int RunQuorvel();

@@ -82,16 +82,20 @@ void TThreadConsole::RunCaptured()
             child.Stop(serveEvents);
         }
     };
-    ReadChildOutput(child, pump);
+    // A child that has ended is done with, whatever it left running: that goes on by itself,
+    // untouched, and only its hold on the output is told.
+    if (ReadChildOutput(child, pump) == qv::ChildProcess::OutputEnd::LeftHeld)
+        AddLine(OutputLeftHeldLine(program_));
     // The output may end before the child does: its status is what tells how it ended.
     end_ = child.WaitForEnd(pump);
     child.Finish();
 }
 
-void TThreadConsole::ReadChildOutput(qv::ChildProcess &child, const std::function<void()> &pump)
+qv::ChildProcess::OutputEnd TThreadConsole::ReadChildOutput(qv::ChildProcess &child,
+                                                            const std::function<void()> &pump)
 {
     ConsoleEcho echo;
-    child.ReadPieces(pump, [&](const QByteArray &bytes) {
+    return child.ReadPieces(pump, [&](const QByteArray &bytes) {
         const ConsoleEcho::Piece piece = echo.Take(bytes);
         // The memo may have gone with its window while the child ran.
         if (memo_)
@@ -118,6 +122,12 @@ QString AbnormalEndLine(const QString &program, const qv::ChildEnd &end, bool ex
         break;
     }
     return QString();
+}
+
+QString OutputLeftHeldLine(const QString &program)
+{
+    return QFileInfo(program).fileName() + QStringLiteral(" has ended; a process it started still holds its "
+                                                          "output, which is no longer shown.");
 }
 
 void TThreadConsole::AddLine(const QString &line)

@@ -58,8 +58,10 @@ public:
     // Execute returns.
     void SetStopRequest(std::function<bool()> stopRequested);
 
-    // Runs the child and returns when its output has ended: when it and every process that
-    // inherited its output have gone, or when a stop request has ended them.
+    // Runs the child and returns when its output has ended or the child itself has: what it
+    // left in the pipe is shown, and a process it started that still holds the output gets
+    // one line in the memo and is left running; or returns when a stop request has ended
+    // the child and the processes it started.
     void Execute();
     // The child was ended by a stop request.
     bool Stopped() const { return stopped_; }
@@ -69,7 +71,7 @@ public:
 
 private:
     void RunCaptured();
-    void ReadChildOutput(qv::ChildProcess &child, const std::function<void()> &pump);
+    qv::ChildProcess::OutputEnd ReadChildOutput(qv::ChildProcess &child, const std::function<void()> &pump);
     void AddLine(const QString &line);
     static void FlagError();
 
@@ -86,3 +88,8 @@ private:
 // (Segmentation fault)", "ERROR: QV_LTC ended with exit status 3"), or an empty text for a
 // child that ended normally. With exitStatusCounts false only an end by a signal is abnormal.
 QString AbnormalEndLine(const QString &program, const qv::ChildEnd &end, bool exitStatusCounts);
+
+// The Status line of a child that has ended while a process it started still holds its
+// output ("QV_LTC has ended; a process it started still holds its output, which is no longer
+// shown."). Not an error: the child's own end decides the run.
+QString OutputLeftHeldLine(const QString &program);

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -95,12 +96,58 @@ bool GroupRuns(pid_t group)
 
 // waitpid without waiting: the pid once reaped, 0 while the child runs, -1 when it is not
 // (or no longer) ours to reap.
-pid_t ReapIfEnded(pid_t pid, int &status)
+pid_t ReapWithoutWaiting(pid_t pid, int &status)
 {
     pid_t reaped;
     while ((reaped = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
     }
     return reaped;
+}
+
+ChildEnd EndFromStatus(int status)
+{
+    if (WIFEXITED(status))
+        return {ChildEnd::Kind::Exited, WEXITSTATUS(status)};
+    if (WIFSIGNALED(status))
+        return {ChildEnd::Kind::Signalled, WTERMSIG(status)};
+    return {};
+}
+
+// The number of bytes waiting in the pipe.
+qint64 BytesWaiting(int fd)
+{
+    int n = 0;
+    return fd >= 0 && ::ioctl(fd, FIONREAD, &n) == 0 ? qint64(n) : 0;
+}
+
+// Whether the pipe holds no byte and no process holds its write end any more, so that a
+// read would meet the end at once.
+bool PipeAtEnd(int fd)
+{
+    if (fd < 0)
+        return true;
+    pollfd p{fd, POLLIN, 0};
+    int rc;
+    while ((rc = ::poll(&p, 1, 0)) < 0 && errno == EINTR) {
+    }
+    return rc > 0 && (p.revents & (POLLHUP | POLLERR)) && !(p.revents & POLLIN);
+}
+
+// Reads and drops what comes through fd until every writer has closed it, on a thread of
+// its own, then closes it: a process that still holds the write end may write on as it
+// likes, neither blocked by a full pipe nor ended by a broken one.
+void DiscardToEnd(int fd)
+{
+    std::thread([fd] {
+        char drop[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, drop, sizeof drop);
+            if (n > 0 || (n < 0 && errno == EINTR))
+                continue;
+            break;
+        }
+        ::close(fd);
+    }).detach();
 }
 
 [[noreturn]] void StartFailed(const QString &program, int error)
@@ -200,21 +247,52 @@ bool ChildProcess::OutputReady(int timeoutMs) const
     return rc > 0;
 }
 
-void ChildProcess::ReadPieces(const std::function<void()> &pump,
-                              const std::function<void(const QByteArray &)> &onPiece, int pieceSize)
+ChildProcess::OutputEnd ChildProcess::ReadPieces(const std::function<void()> &pump,
+                                                 const std::function<void(const QByteArray &)> &onPiece,
+                                                 int pieceSize)
 {
     QByteArray buffer(pieceSize, '\0');
+    // Once the child has been reaped: the bytes it left in the pipe that are still to be read.
+    qint64 left = -1;
     for (;;) {
-        if (pump) {
+        if (left < 0) {
             // The read below must never wait: the caller's events are served while the
-            // child is silent, not only when it next writes.
-            do
-                pump();
-            while (!OutputReady(kPumpIntervalMs));
+            // child is silent, not only when it next writes; and a child that has ended
+            // while others hold its output ends the reading.
+            for (;;) {
+                if (pump)
+                    pump();
+                const bool ready = OutputReady(kPumpIntervalMs);
+                if (ReapIfEnded()) {
+                    // Whatever the child wrote is in the pipe by now.
+                    left = BytesWaiting(outRead_);
+                    break;
+                }
+                if (ready)
+                    break;
+            }
+        } else if (pump) {
+            pump();
         }
-        const qint64 n = Read(buffer.data(), pieceSize);
+        if (left == 0) {
+            if (outRead_ < 0)
+                return OutputEnd::Closed;
+            if (!PipeAtEnd(outRead_)) {
+                // Only a process that the child started can still hold the output.
+                DiscardToEnd(outRead_);
+                outRead_ = -1;
+                return OutputEnd::LeftHeld;
+            }
+            // Every writer has gone: what came meanwhile is read to the end.
+            left = BytesWaiting(outRead_);
+            if (left == 0)
+                return OutputEnd::Closed;
+        }
+        const qint64 n = Read(buffer.data(), left < 0 ? pieceSize : std::min<qint64>(pieceSize, left));
         if (n <= 0)
-            return;
+            return OutputEnd::Closed;
+        if (left > 0)
+            left -= n;
         onPiece(buffer.left(n));
         if (pump)
             pump();
@@ -258,30 +336,34 @@ void ChildProcess::Stop(const std::function<void()> &pump, int graceMs)
     Finish();
 }
 
+bool ChildProcess::ReapIfEnded()
+{
+    if (pid_ <= 0)
+        return false;
+    int status = 0;
+    const pid_t reaped = ReapWithoutWaiting(pid_, status);
+    if (reaped == 0)
+        return false;
+    // Reaped by someone else (reaped < 0): nothing more can be known of it.
+    reapedEnd_ = reaped == pid_ ? EndFromStatus(status) : ChildEnd{};
+    pid_ = -1;
+    return true;
+}
+
 ChildEnd ChildProcess::WaitForEnd(const std::function<void()> &pump)
 {
     // A child whose output has just ended is usually a moment from its exit: look again
     // soon, then at the pump interval.
     int waitMs = 1;
     for (;;) {
+        if (reapedEnd_ || ReapIfEnded()) {
+            const ChildEnd end = *reapedEnd_;
+            reapedEnd_.reset();
+            CloseFd(outRead_);
+            return end;
+        }
         if (pid_ <= 0)
             return {};
-        int status = 0;
-        const pid_t reaped = ReapIfEnded(pid_, status);
-        if (reaped == pid_) {
-            pid_ = -1;
-            CloseFd(outRead_);
-            if (WIFEXITED(status))
-                return {ChildEnd::Kind::Exited, WEXITSTATUS(status)};
-            if (WIFSIGNALED(status))
-                return {ChildEnd::Kind::Signalled, WTERMSIG(status)};
-            return {};
-        }
-        if (reaped < 0) {
-            // Reaped by someone else: nothing more can be known of it.
-            pid_ = -1;
-            return {};
-        }
         if (pump)
             pump();
         ::poll(nullptr, 0, waitMs);
@@ -292,21 +374,18 @@ ChildEnd ChildProcess::WaitForEnd(const std::function<void()> &pump)
 void ChildProcess::Finish()
 {
     CloseFd(outRead_);
-    if (pid_ > 0) {
-        int status = 0;
-        const pid_t reaped = ReapIfEnded(pid_, status);
-        // A child that closed its output and lives on must not hold up the caller (the GUI
-        // thread, whose window would freeze): it is reaped when it ends, on a thread of its own.
-        if (reaped == 0) {
-            const pid_t pid = pid_;
-            std::thread([pid] {
-                int status = 0;
-                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-                }
-            }).detach();
-        }
+    // A child that closed its output and lives on must not hold up the caller (the GUI
+    // thread, whose window would freeze): it is reaped when it ends, on a thread of its own.
+    if (pid_ > 0 && !ReapIfEnded()) {
+        const pid_t pid = pid_;
+        std::thread([pid] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
     }
     pid_ = -1;
+    reapedEnd_.reset();
 }
 
 } // namespace qv

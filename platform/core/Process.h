@@ -1,13 +1,17 @@
 #pragma once
 // A child program started from an argument vector (never through a shell), with its
 // standard output and standard error joined into one pipe and an empty standard input.
-// The output ends only when every process holding the pipe's write end has ended, so a
-// grandchild that outlives the child is still read to its end. The child leads a process
-// group of its own, which whatever it starts joins, so that Stop can end them all.
+// The output is read until every process holding the pipe's write end has closed it, or
+// until the child itself has ended: then what it left in the pipe is read and the rest is
+// not waited for, so a process it started and left running (a helper, a plot window) never
+// holds up the caller; that process is left alone, and what it writes later is discarded.
+// The child leads a process group of its own, which whatever it starts joins, so that Stop
+// can end them all.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <sys/types.h>
 
@@ -50,18 +54,26 @@ public:
     // output has ended (or the read failed), the number of bytes read otherwise.
     qint64 Read(char *buffer, qint64 size);
 
-    // Reads the output to its end in pieces of at most pieceSize bytes: pump runs before
-    // each read, after each piece has gone to onPiece, and every kPumpIntervalMs while the
-    // child is silent, so a caller on the GUI thread keeps its windows painted and serves
-    // its events however long the child works without a word. Without a pump the reads
-    // simply wait.
-    void ReadPieces(const std::function<void()> &pump,
-                    const std::function<void(const QByteArray &)> &onPiece, int pieceSize = 256);
+    // How the reading of the output ended.
+    enum class OutputEnd {
+        Closed,   // every process holding it closed it (or a read failed, or Stop closed it)
+        LeftHeld, // the child ended while a process it started still holds it
+    };
+
+    // Reads the output in pieces of at most pieceSize bytes until it ends or the child has
+    // ended; in the second case the bytes already in the pipe are read and the return comes
+    // without waiting for more. pump runs before each read, after each piece has gone to
+    // onPiece, and every kPumpIntervalMs while the child is silent, so a caller on the GUI
+    // thread keeps its windows painted and serves its events however long the child works
+    // without a word. A child that ended is reaped here, and WaitForEnd tells how it ended.
+    OutputEnd ReadPieces(const std::function<void()> &pump,
+                         const std::function<void(const QByteArray &)> &onPiece, int pieceSize = 256);
 
     // Waits until the child itself has ended, running pump every kPumpIntervalMs meanwhile,
     // and reaps it: after its output has ended the child may still be at work (it closed
-    // its output early) or about to exit. Returns how it ended; Unknown once Stop or Finish
-    // has run, also when pump called either of them.
+    // its output early) or about to exit. Returns how it ended, once (for a child that
+    // ReadPieces reaped, at once); Unknown once Stop or Finish has run, also when pump
+    // called either of them.
     ChildEnd WaitForEnd(const std::function<void()> &pump);
 
     // The longest wait for output between two pumps of ReadPieces.
@@ -69,7 +81,8 @@ public:
 
     // Closes our end of the pipe and reaps the child: at once when it has ended, else on a
     // thread of its own when it ends, so that a child that closed its output and lives on
-    // never blocks the caller. Called after the output has ended; safe to call more than once.
+    // never blocks the caller. Called after ReadPieces; safe to call more than once. Never
+    // signals anything: what the child left running stays.
     void Finish();
 
     // Ends the child and every process of its group: SIGTERM to the group, then SIGKILL to
@@ -77,7 +90,8 @@ public:
     // pump every kPumpIntervalMs meanwhile; output that comes meanwhile is dropped. Returns
     // with the child reaped (or left to a reaper thread if even SIGKILL has not ended it
     // yet) and the output closed, so that a ReadPieces under way returns at once. A process
-    // that has left the group is not reached. Does nothing once Finish has run.
+    // that has left the group is not reached. Signals nothing once Finish has run or the
+    // child has been reaped: what an ended child left running is not ours to end.
     void Stop(const std::function<void()> &pump, int graceMs = kStopGraceMs);
 
     // How long a stopped group has to end by itself before it is killed.
@@ -94,9 +108,13 @@ private:
     // Waits, pumping and dropping output, until no member of the child's group runs or
     // timeoutMs have passed; true when none runs.
     bool WaitGroupGone(const std::function<void()> &pump, int timeoutMs);
+    // Reaps the child when it has ended, without waiting, and keeps how it ended for
+    // WaitForEnd; true once it is reaped.
+    bool ReapIfEnded();
 
     pid_t pid_ = -1;
     int outRead_ = -1;
+    std::optional<ChildEnd> reapedEnd_;
 };
 
 } // namespace qv

@@ -15,9 +15,15 @@
 //   term:default  end on SIGTERM again
 //   grandchild:MS leave behind a process that holds the output, prints "grandchild:<pid>\n"
 //                 at once and lives MS milliseconds; this program goes on at once
+//   flood:MS:BYTES:PATH  leave behind a process that holds the output, waits MS
+//                 milliseconds, writes BYTES bytes to it, creates the file PATH and ends
+//                 (a write the output refuses ends it before PATH is made); this program
+//                 goes on at once
 // Writes go straight to the descriptors, so nothing waits in a buffer.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -92,6 +98,23 @@ int main(int argc, char **argv)
             if (::fork() == 0) {
                 Write(1, "grandchild:" + std::to_string(::getpid()) + "\n");
                 Sleep(value);
+                ::_exit(0);
+            }
+        } else if (step.rfind("flood:", 0) == 0) {
+            const std::string ms = value.substr(0, value.find(':'));
+            const std::string rest = value.substr(value.find(':') + 1);
+            const std::string bytes = rest.substr(0, rest.find(':'));
+            const std::string path = rest.substr(rest.find(':') + 1);
+            if (::fork() == 0) {
+                Sleep(ms);
+                const std::string block(4096, 'f');
+                for (long left = std::atol(bytes.c_str()); left > 0; left -= long(block.size())) {
+                    const size_t size = size_t(std::min<long>(left, long(block.size())));
+                    if (::write(1, block.data(), size) != ssize_t(size))
+                        ::_exit(1);
+                }
+                if (FILE *f = std::fopen(path.c_str(), "w"))
+                    std::fclose(f);
                 ::_exit(0);
             }
         } else if (step.rfind("exit:", 0) == 0) {

@@ -2,10 +2,13 @@
 // whole runner with a real child program (the helper of this folder).
 #include "shell/ThreadConsole.h"
 #include "tests/runner/MainWindowFixture.h"
+#include "tests/runner/ProcessState.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTextBlock>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,10 +189,50 @@ TEST_F(RunChildTest, FlagIsNeverClearedByALaterCleanChild)
     EXPECT_TRUE(form_->ErrorFound());
 }
 
-TEST_F(RunChildTest, ReturnsOnlyWhenAGrandchildHoldingTheOutputHasEnded)
+TEST_F(RunChildTest, ReturnsWhenTheChildEndsAndSaysSoOfAProcessStillHoldingItsOutput)
 {
-    form_->RunChild(kHelper, {"fork:300:grandchild\\n", "out:parent\\n"});
-    EXPECT_EQ(Added(), (QStringList{"parent", "", "grandchild", "", ""}));
+    const QString held =
+        "qv_child_helper has ended; a process it started still holds its output, which is no longer shown.";
+    const struct Case {
+        const char *name;
+        QStringList steps;
+        QStringList added; // "<pid>" stands for the pid the left process printed
+        bool ranWell;
+    } cases[] = {
+        {"helper that ends before the child", {"fork:50:helper\\n", "sleep:300", "out:parent\\n"},
+         {"helper", "", "parent", "", ""}, true},
+        {"helper left running", {"grandchild:60000", "sleep:300", "out:parent\\n"},
+         {"grandchild:<pid>", "", "parent", "", held, ""}, true},
+        {"helper left running by a child that fails",
+         {"grandchild:60000", "sleep:300", "close", "sleep:100", "exit:3"},
+         {"grandchild:<pid>", "", held, "ERROR: qv_child_helper ended with exit status 3", ""}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        form_->Status->Lines().Clear();
+        form_->Status->Lines().Add("earlier");
+        form_->SetErrorFlag(false);
+        QElapsedTimer timer;
+        timer.start();
+        const bool ranWell = form_->RunChild(kHelper, c.steps);
+        const qint64 elapsed = timer.elapsed();
+        const QStringList added = Added();
+        const pid_t left = added.isEmpty() ? 0 : pid_t(added.first().section(':', 1).toInt());
+        const char state = left > 0 ? ProcessState(left) : 0;
+        if (left > 0)
+            ::kill(left, SIGKILL);
+
+        QStringList expected = c.added;
+        expected.replaceInStrings("<pid>", QString::number(left));
+        EXPECT_EQ(added, expected);
+        EXPECT_EQ(ranWell, c.ranWell);
+        // The line is no error: only the child's own end fails the run.
+        EXPECT_EQ(form_->ErrorFound(), !c.ranWell);
+        if (c.added.contains(held)) {
+            EXPECT_LT(elapsed, 5000) << "the helper lives a minute";
+            EXPECT_TRUE(state != 0 && state != 'Z') << "the helper is left running, state " << state;
+        }
+    }
 }
 
 TEST_F(RunChildTest, ProgramThatCannotStartIsReportedAndFailsTheRun)

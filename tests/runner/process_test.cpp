@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -49,13 +50,95 @@ TEST(ChildProcess, GivesAnEmptyStandardInputThatEnds)
     EXPECT_EQ(RunHelper({"stdin"}).text, "stdin:0\n");
 }
 
-TEST(ChildProcess, ReadsUntilAGrandchildHoldingTheOutputHasEnded)
+// The pid a "grandchild:MS" step printed, or 0.
+pid_t GrandchildIn(const QByteArray &text)
 {
+    const qsizetype at = text.indexOf("grandchild:");
+    return at < 0 ? 0 : pid_t(text.mid(at + 11, text.indexOf('\n', at) - at - 11).toInt());
+}
+
+bool Runs(pid_t pid)
+{
+    const char state = ProcessState(pid);
+    return state != 0 && state != 'Z';
+}
+
+TEST(ChildProcess, ReadingEndsWithTheChildAndLeavesWhatItStartedRunning)
+{
+    using End = ChildProcess::OutputEnd;
+    const QByteArray big(100000, 'b'); // more than the pipe holds: the child ends only once most is read
+    const struct Case {
+        const char *name;
+        QStringList steps;
+        QByteArray text; // "<pid>" stands for the grandchild's pid
+        End end;
+        int status;
+    } cases[] = {
+        {"helper ends before the child",
+         {"fork:50:helper\\n", "sleep:300", "out:parent\\n"},
+         "helper\nparent\n",
+         End::Closed,
+         0},
+        {"helper holds the output on", {"grandchild:60000", "sleep:300", "out:parent done\\n"},
+         "grandchild:<pid>\nparent done\n", End::LeftHeld, 0},
+        {"child closed its output and ended later",
+         {"grandchild:60000", "sleep:300", "close", "sleep:200", "exit:3"},
+         "grandchild:<pid>\n",
+         End::LeftHeld,
+         3},
+        {"child fills the pipe as it ends",
+         {"grandchild:60000", "sleep:300", "out:" + QString::fromLatin1(big)},
+         "grandchild:<pid>\n" + big,
+         End::LeftHeld,
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer timer;
+        timer.start();
+        ChildProcess child;
+        child.Start(kHelper, c.steps);
+        QByteArray text;
+        const End end = child.ReadPieces([] {}, [&](const QByteArray &piece) { text += piece; });
+        const qv::ChildEnd childEnd = child.WaitForEnd({});
+        child.Finish();
+        const qint64 elapsed = timer.elapsed();
+        const pid_t grandchild = GrandchildIn(text);
+        const bool left = grandchild > 0 && Runs(grandchild);
+        if (grandchild > 0)
+            ::kill(grandchild, SIGKILL);
+
+        EXPECT_EQ(end, c.end);
+        EXPECT_EQ(text, QByteArray(c.text).replace("<pid>", QByteArray::number(grandchild)));
+        EXPECT_EQ(childEnd.kind, qv::ChildEnd::Kind::Exited);
+        EXPECT_EQ(childEnd.value, c.status);
+        if (c.end == End::LeftHeld) {
+            EXPECT_LT(elapsed, 5000) << "the helper lives a minute";
+            EXPECT_TRUE(left) << "nothing ends the helper";
+        }
+    }
+}
+
+TEST(ChildProcess, AProcessLeftHoldingTheOutputWritesOnUnharmed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString written = dir.filePath("written");
+    ChildProcess child;
+    // Far more than the pipe holds, after the reading has ended.
+    child.Start(kHelper, {"flood:300:1000000:" + written, "out:bye\\n"});
+    QByteArray text;
+    EXPECT_EQ(child.ReadPieces([] {}, [&](const QByteArray &piece) { text += piece; }),
+              ChildProcess::OutputEnd::LeftHeld);
+    child.Finish();
+    EXPECT_EQ(text, "bye\n");
+    EXPECT_FALSE(QFile::exists(written));
+    // Neither ended by a broken pipe nor stuck on a full one.
     QElapsedTimer timer;
     timer.start();
-    const Output o = RunHelper({"fork:400:late\\n", "out:parent done\\n"});
-    EXPECT_EQ(o.text, "parent done\nlate\n");
-    EXPECT_GE(timer.elapsed(), 400);
+    while (!QFile::exists(written) && timer.elapsed() < 10000)
+        QThread::msleep(10);
+    EXPECT_TRUE(QFile::exists(written));
 }
 
 TEST(ChildProcess, InheritsCurrentDirectoryAndEnvironment)

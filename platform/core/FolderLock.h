@@ -1,0 +1,32 @@
+#pragma once
+// An exclusive lock on a folder, held while the object lives. It is taken on the folder
+// itself, so nothing is written to take it, and the system drops it with the process that
+// holds it however that ends (a crash or SIGKILL too): no stale lock can stop a later
+// start. Programs started meanwhile do not inherit it.
+#include <QString>
+
+namespace qv {
+
+class FolderLock {
+public:
+    enum class Result {
+        Taken,         // held by this object until it goes
+        HeldElsewhere, // another process (or another lock object) holds it
+        Unavailable,   // the folder cannot be opened or locked (a file system without locks)
+    };
+
+    FolderLock() = default;
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+    // Takes the lock on folder without waiting; a lock this object held before is dropped.
+    Result Take(const QString &folder);
+    // Drops the lock, if held.
+    void Release();
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace qv

@@ -1,0 +1,83 @@
+// The lock on a folder: one holder at a time, however the folder is named, nothing written
+// to take it, and never kept by a program started while it was held.
+#include "platform/core/FolderLock.h"
+#include "platform/core/Process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+using qv::FolderLock;
+using Result = FolderLock::Result;
+
+// The folder's entries and its own change time: what taking a lock must leave as it was.
+QString State(const QString &folder)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(folder).constData(), &st);
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    return QDir(folder).entryList(all).join('|') +
+           QStringLiteral(" @%1.%2").arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
+}
+
+TEST(FolderLock, OneHolderAtATimeHoweverTheFolderIsNamed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString work = dir.filePath("work");
+    const QString other = dir.filePath("other");
+    ASSERT_TRUE(QDir().mkpath(work + "/img"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(QFile::link(work, dir.filePath("link")));
+    const QString before = State(work);
+
+    FolderLock holder;
+    ASSERT_EQ(holder.Take(work), Result::Taken);
+    const struct {
+        QString folder;
+        Result result;
+    } cases[] = {
+        {work, Result::HeldElsewhere},
+        {dir.filePath("link"), Result::HeldElsewhere},
+        {work + "/img/..", Result::HeldElsewhere},
+        {work + "/img", Result::Taken},
+        {other, Result::Taken},
+        {dir.filePath("missing"), Result::Unavailable},
+    };
+    for (const auto &c : cases) {
+        FolderLock second;
+        EXPECT_EQ(second.Take(c.folder), c.result) << c.folder.toStdString();
+    }
+    EXPECT_EQ(State(work), before) << "nothing is written to take the lock";
+
+    // Released, with its object or by hand, it can be taken again.
+    holder.Release();
+    {
+        FolderLock next;
+        EXPECT_EQ(next.Take(work), Result::Taken);
+    }
+    FolderLock last;
+    EXPECT_EQ(last.Take(work), Result::Taken);
+}
+
+TEST(FolderLock, AProgramStartedWhileItIsHeldDoesNotKeepIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qv::ChildProcess child;
+    {
+        FolderLock holder;
+        ASSERT_EQ(holder.Take(dir.path()), Result::Taken);
+        child.Start("/bin/sleep", {"30"});
+    }
+    // The child runs on and the holder has gone: the folder is free.
+    FolderLock next;
+    EXPECT_EQ(next.Take(dir.path()), Result::Taken);
+    child.Stop({});
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+// One Quorvel per working folder, with the real program: a second start in a folder where
+// one runs says so and ends without touching anything there, and a holder that was killed
+// leaves no lock behind.
+#include "shell/QVMainForm.h"
+#include "shell/Startup.h"
+#include "tests/shell/ShellFixture.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+const char *const kQuorvel = QV_QUORVEL;
+
+// A Quorvel started in the current folder, its standard error kept; killed and reaped
+// when the object goes.
+class Started {
+public:
+    Started()
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        char *argv[] = {const_cast<char *>(kQuorvel), nullptr};
+        if (::posix_spawn(&pid_, kQuorvel, &actions, nullptr, argv, environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        err_ = fds[0];
+    }
+    ~Started()
+    {
+        Kill();
+        if (err_ >= 0)
+            ::close(err_);
+    }
+    Started(const Started &) = delete;
+    Started &operator=(const Started &) = delete;
+
+    pid_t Pid() const { return pid_; }
+    void Kill()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+    }
+    // Its standard error once it holds text, or once timeoutMs have passed.
+    QByteArray ErrorOutputHolding(const QByteArray &text, int timeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!errors_.contains(text) && timer.elapsed() < timeoutMs) {
+            pollfd p{err_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::read(err_, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            errors_.append(buffer, n);
+        }
+        return errors_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int err_ = -1;
+    QByteArray errors_;
+};
+
+// The process that holds the lock on folder, as the system lists its locks; 0 for none.
+pid_t LockHolder(const QString &folder)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return 0;
+    QFile locks("/proc/locks");
+    if (!locks.open(QIODevice::ReadOnly))
+        return 0;
+    // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:5308417 0 EOF"
+    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino));
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() >= 6 && f[1] == "FLOCK" && f[5].endsWith(inode))
+            return pid_t(f[4].toInt());
+    }
+    return 0;
+}
+
+pid_t AwaitLockHolder(const QString &folder, pid_t expected)
+{
+    QElapsedTimer timer;
+    timer.start();
+    pid_t holder = 0;
+    while ((holder = LockHolder(folder)) != expected && timer.elapsed() < 30000)
+        QThread::msleep(20);
+    return holder;
+}
+
+// Every entry under folder, the folder too, with its size and change time.
+QStringList Snapshot(const QString &folder)
+{
+    QStringList entries;
+    const auto add = [&](const QString &path) {
+        struct stat st {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        entries << QStringLiteral("%1 %2 %3.%4")
+                       .arg(path)
+                       .arg(qlonglong(st.st_size))
+                       .arg(qlonglong(st.st_mtim.tv_sec))
+                       .arg(st.st_mtim.tv_nsec);
+    };
+    add(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        add(it.next());
+    entries.sort();
+    return entries;
+}
+
+using OnePerWorkingFolder = ShellFixture;
+
+TEST_F(OnePerWorkingFolder, ASecondStartSaysSoAndTouchesNothingAndAKilledHolderLeavesNoLock)
+{
+    const QString folder = QDir::currentPath();
+    WriteFile("Tarsel_download.cfg", "127.0.0.1\r\nPRN124\r\n0\r\n");
+    WriteFile("frmwrk.cnf", "2\r\n1\r\n2005\r\n3\r\n2\r\n2005\r\n4\r\n");
+    ASSERT_TRUE(QDir().mkdir("img"));
+    WriteFile("img/QV_LTC_PRN120_1.bmp", "a graph");
+    const QString text = "Quorvel is already running in the working folder " + folder +
+                         ". Only one Quorvel can run in a working folder at a time.";
+
+    auto holder = std::make_unique<Started>();
+    ASSERT_GT(holder->Pid(), 0);
+    ASSERT_EQ(AwaitLockHolder(folder, holder->Pid()), holder->Pid());
+    const QStringList before = Snapshot(folder);
+
+    {
+        SCOPED_TRACE("the program started a second time");
+        Started second;
+        ASSERT_GT(second.Pid(), 0);
+        const QByteArray errors = second.ErrorOutputHolding(text.toLocal8Bit() + '\n', 30000);
+        EXPECT_TRUE(errors.contains(text.toLocal8Bit() + '\n')) << errors.toStdString();
+        // It waits in the box, which only a person closes here.
+    }
+    {
+        SCOPED_TRACE("the start-up in this process, the box answered");
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(RunQuorvel(), 1);
+        EXPECT_LT(timer.elapsed(), 5000);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, text);
+        EXPECT_EQ(ui.messages[0].caption, kApplicationTitle);
+        EXPECT_EQ(ui.messages[0].buttons, qv::MessageButtons::Ok);
+        EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+        EXPECT_EQ(MainFrm, nullptr) << "no form was created";
+    }
+    EXPECT_EQ(Snapshot(folder), before);
+    EXPECT_EQ(LockHolder(folder), holder->Pid());
+
+    // Killed, the holder takes its lock with it: the next start holds the folder.
+    holder->Kill();
+    holder.reset();
+    Started next;
+    ASSERT_GT(next.Pid(), 0);
+    EXPECT_EQ(AwaitLockHolder(folder, next.Pid()), next.Pid());
+}
+
+} // namespace

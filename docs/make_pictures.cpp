@@ -72,8 +72,9 @@ QString FirstGraph(const QString &pattern)
 
 // The tool bar as the window shows it, each button numbered under it, and below it every
 // button again with its number and its name, in two columns. The names are the buttons'
-// hints; the Availability Map button has one though it never shows it. Drawn at twice the
-// size, so that the names stay sharp when the page scales the picture down.
+// hints, as resting the mouse on a button shows them; the Availability Map button shows
+// none, and the picture says so rather than give it the name it never shows. Drawn at twice
+// the size, so that the names stay sharp when the page scales the picture down.
 QImage ToolBarPicture(qv::ToolBar &bar)
 {
     const std::vector<qv::SpeedButton *> &buttons = bar.Buttons();
@@ -109,9 +110,11 @@ QImage ToolBarPicture(qv::ToolBar &bar)
         painter.drawText(QRect(left, top, 20, kRow), Qt::AlignRight | Qt::AlignVCenter, QString::number(i + 1));
         const QImage icon = buttons[i]->grab().toImage();
         painter.drawImage(QPoint(left + 26, top + (kRow - icon.height()) / 2), icon);
-        painter.setFont(font);
+        QFont nameFont = font;
+        nameFont.setItalic(!buttons[i]->ShowHint());
+        painter.setFont(nameFont);
         painter.drawText(QRect(left + 60, top, kWidth / 2 - 60 - kMargin, kRow), Qt::AlignLeft | Qt::AlignVCenter,
-                         buttons[i]->Hint());
+                         buttons[i]->ShowHint() ? buttons[i]->Hint() : QStringLiteral("(no name shown)"));
     }
     return picture;
 }

@@ -399,6 +399,15 @@ struct Heading {
     QString number; // "3", "5.2", or empty
 };
 
+// The document's title: its first heading when that is of the top level; none otherwise.
+QTextBlock TitleBlock(QTextDocument &doc)
+{
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        if (const int level = block.blockFormat().headingLevel(); level > 0)
+            return level == 1 ? block : QTextBlock();
+    return {};
+}
+
 // The headings after the document's title, which is its first heading.
 std::vector<Heading> Headings(QTextDocument &doc)
 {
@@ -1114,7 +1123,12 @@ void Write(QTextDocument &doc, const QString &pictures, const QString &title, co
     // the bookmarks are there but keep out of the way.
     const bool chapters =
         std::any_of(headings.begin(), headings.end(), [](const Heading &h) { return h.level == 1; });
-    const std::vector<Bookmark> bookmarks = Nest(doc, sheets, headings, first, 0);
+    std::vector<Bookmark> bookmarks = Nest(doc, sheets, headings, first, 0);
+    // The title is a heading too, and the first place a reader may want to go back to: its
+    // bookmark leads the outline, beside the chapters rather than above them, so that they
+    // stay one click away.
+    if (const QTextBlock title = TitleBlock(doc); title.isValid())
+        bookmarks.insert(bookmarks.begin(), Bookmark{title.text().simplified(), sheets.To(doc, title), {}});
     AppendNavigation(out, bookmarks, chapters, Links(doc, sheets, contents, headings));
 }
 

@@ -2,10 +2,11 @@
 # The Help documents the build lays into the working folder: each is a PDF that poppler can
 # read, with at least its pages and pictures, its text holds its main headings, every
 # picture lies whole inside the text column, and every line of text lies on one page only.
-# The manual also has a bookmark on the page of each chapter and section of its source,
-# each section's nested under its chapter; its contents list gives each chapter that same
-# page and links there, and its references "(chapter N)" and "(section N.M)" link to the
-# page of that heading.
+# Each document's outline begins with its title, on page 1, and has a bookmark for each of
+# its main headings. The manual also has a bookmark on the page of each chapter and section
+# of its source, each section's nested under its chapter; its contents list gives each
+# chapter that same page and links there, and its references "(chapter N)" and "(section
+# N.M)" link to the page of that heading.
 set -u
 workdir=${1:?path of the working folder}
 manual_source=${2:?path of user-manual.md}
@@ -14,7 +15,7 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# file | fewest pages | most pages | fewest pictures | headings, separated by ';'
+# file | fewest pages | most pages | fewest pictures | headings, the title first, separated by ';'
 cases=(
   "Quorvel User Manual.pdf|12|200|7|Quorvel User Manual;Installing and starting;The main window;How an analysis runs;The sixteen analyses;The graph viewer;The working folder and its files;Settings files;Messages and what to do about them"
   "Quorvel Brochure.pdf|1|2|1|Quorvel;For whom;Sixteen analyses, one button each"
@@ -77,15 +78,24 @@ for row in "${cases[@]}"; do
     /<\/page>/ { last = final }')
   [ -z "$strays" ] || fail "$file: lines of text on two pages: $strays"
 
+  # The bookmarks as poppler reads them, "parent|page|title" with the parent's title or
+  # nothing, entities decoded.
+  bookmarks=$(awk '/^<outline>/ { depth++ } /^<\/outline>/ { depth-- }
+    /<item page=/ {
+      title = $0; sub(/.*">/, "", title); sub(/<\/item>.*/, "", title); at[depth] = title
+      page = $0; sub(/.*page="/, "", page); sub(/".*/, "", page)
+      print at[depth - 1] "|" page "|" title }' "$xml.xml" |
+    sed 's/&lt;/</g; s/&gt;/>/g; s/&quot;/"/g; s/&#34;/"/g; s/&apos;/'"'"'/g; s/&amp;/\&/g')
+  # The title leads the outline; each heading has a bookmark, a chapter's with its number.
+  first=$(head -n 1 <<<"$bookmarks")
+  [ "$first" = "|1|${wanted[0]}" ] ||
+    fail "$file: the outline begins with \"$first\", not with the title \"${wanted[0]}\" on page 1"
+  for heading in "${wanted[@]:1}"; do
+    awk -F'|' -v h="$heading" '$3 == h || $3 ~ /^[0-9.]+ / && substr($3, index($3, " ") + 1) == h { found = 1 }
+      END { exit !found }' <<<"$bookmarks" || fail "$file: no bookmark for the heading \"$heading\""
+  done
+
   if [ "$file" = "Quorvel User Manual.pdf" ]; then
-    # The bookmarks as poppler reads them, "parent|page|title" with the parent's title or
-    # nothing, entities decoded.
-    bookmarks=$(awk '/^<outline>/ { depth++ } /^<\/outline>/ { depth-- }
-      /<item page=/ {
-        title = $0; sub(/.*">/, "", title); sub(/<\/item>.*/, "", title); at[depth] = title
-        page = $0; sub(/.*page="/, "", page); sub(/".*/, "", page)
-        print at[depth - 1] "|" page "|" title }' "$xml.xml" |
-      sed 's/&lt;/</g; s/&gt;/>/g; s/&quot;/"/g; s/&#34;/"/g; s/&apos;/'"'"'/g; s/&amp;/\&/g')
     # The links as "page|text", a link that goes on at the start of the next line joined.
     links=$(awk '/<text / {
         line = $0; sub(/^<text[^>]*>/, "", line); sub(/<\/text>$/, "", line)

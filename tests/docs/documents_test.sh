@@ -171,4 +171,71 @@ for row in "${cases[@]}"; do
   echo "checked: $file ($pages pages, $pictures pictures)"
 done
 
+# The command of chapter 10 that cuts a recording into hour files, taken from the manual as
+# it is printed and run on a small recording that crosses a leap day and a New Year, with
+# CR LF and LF lines: each line lands, as it stands, in the hour file of its own time stamp,
+# a line without a time stamp is named and left out, and a second run writes the same files.
+# Its first line names the recording and the archive; the test sets those two itself.
+command=$(awk '/^    recording=.* archive=/ { block = 1 } block && !/^    / { exit }
+  block { sub(/^    /, ""); print }' "$manual_source")
+if [ -z "$command" ]; then
+  fail "user-manual.md: no command block that begins \"recording=... archive=...\""
+else
+  printed=$(pdftotext -layout -enc UTF-8 "$workdir/Quorvel User Manual.pdf" - 2>/dev/null | sed 's/^ *//; s/  */ /g')
+  while IFS= read -r line; do
+    squeezed=$(sed 's/^ *//; s/  */ /g' <<<"$line")
+    grep -qxF -- "$squeezed" <<<"$printed" || fail "the manual's PDF does not print the command line \"$line\""
+  done <<<"$command"
+  hex=C64920FFFF001FFF803FFFC007FFE00FFFF001FFF803FFFC007FFE002B2B6B80
+  # line | its end in the recording (crlf, lf, or none at the end of the file) | hour file
+  lines=(
+    "122 24 02 29 23 59 59 63 $hex|crlf|PRN122/y2024/d060/h23.ems"
+    "122 24 12 31 23 59 58 18 $hex|crlf|PRN122/y2024/d366/h23.ems"
+    "122 24 12 31 23 59 59 18 $hex|lf|PRN122/y2024/d366/h23.ems"
+    "122 25 01 01 00 00 00 1 $hex|crlf|PRN122/y2025/d001/h00.ems"
+    "131 25 01 01 00 00 01 63 $hex|crlf|PRN131/y2025/d001/h00.ems"
+    "122 25 03 01 12 00 00 1 $hex|lf|PRN122/y2025/d060/h12.ems"
+    "122 25 12 31 23 59 59 2 $hex|crlf|PRN122/y2025/d365/h23.ems"
+    "|crlf|"
+    "122 24 12 31 23 00 00 2 $hex|none|PRN122/y2024/d366/h23.ems"
+  )
+  split="$scratch/split"
+  mkdir -p "$split/expected"
+  : >"$split/receiver.log"
+  for row in "${lines[@]}"; do
+    IFS='|' read -r text end hour <<<"$row"
+    case $end in crlf) ending=$'\r\n' ;; lf) ending=$'\n' ;; *) ending= ;; esac
+    printf '%s%s' "$text" "$ending" >>"$split/receiver.log"
+    [ -z "$hour" ] && continue
+    mkdir -p "$(dirname "$split/expected/$hour")"
+    # A last line without its line end is written with an LF.
+    printf '%s%s' "$text" "${ending:-$'\n'}" >>"$split/expected/$hour"
+  done
+  expected=$(cd "$split/expected" && find . -type f | sort)
+  # Under each awk at hand: Debian 12 brings mawk, and gawk may be installed.
+  tried=0
+  for tool in mawk gawk; do
+    path=$(command -v "$tool") || continue
+    tried=$((tried + 1))
+    mkdir -p "$split/$tool/bin"
+    ln -sf "$path" "$split/$tool/bin/awk"
+    for round in 1 2; do
+      (cd "$split/$tool" && PATH="$split/$tool/bin:$PATH" recording="$split/receiver.log" archive=archive \
+        bash -c "$(tail -n +2 <<<"$command")") >"$split/$tool/out" 2>"$split/$tool/err" ||
+        fail "$tool, run $round: the command failed: $(cat "$split/$tool/err")"
+      made=$(cd "$split/$tool/archive" 2>/dev/null && find . -type f | sort)
+      [ "$made" = "$expected" ] ||
+        fail "$tool, run $round: the command made $(tr '\n' ' ' <<<"$made"), expected $(tr '\n' ' ' <<<"$expected")"
+      for hour in $expected; do
+        cmp -s "$split/expected/$hour" "$split/$tool/archive/$hour" ||
+          fail "$tool, run $round: $hour does not hold its lines as they stand"
+      done
+      grep -q "^line 8 left out" "$split/$tool/err" ||
+        fail "$tool, run $round: the empty line 8 is not named: $(cat "$split/$tool/err")"
+    done
+  done
+  [ "$tried" -gt 0 ] || fail "no awk (mawk or gawk) to run the command with"
+  echo "checked: the command that cuts a recording into hour files ($tried awk)"
+fi
+
 [ $failures -eq 0 ]

@@ -181,7 +181,9 @@ command=$(awk '/^    recording=.* archive=/ { block = 1 } block && !/^    / { ex
 if [ -z "$command" ]; then
   fail "user-manual.md: no command block that begins \"recording=... archive=...\""
 else
-  printed=$(pdftotext -layout -enc UTF-8 "$workdir/Quorvel User Manual.pdf" - 2>/dev/null | sed 's/^ *//; s/  */ /g')
+  # Lines as printed, a page's form feed dropped.
+  printed=$(pdftotext -layout -enc UTF-8 "$workdir/Quorvel User Manual.pdf" - 2>/dev/null | tr -d '\f' |
+    sed 's/^ *//; s/  */ /g')
   while IFS= read -r line; do
     squeezed=$(sed 's/^ *//; s/  */ /g' <<<"$line")
     grep -qxF -- "$squeezed" <<<"$printed" || fail "the manual's PDF does not print the command line \"$line\""

@@ -91,8 +91,9 @@ for row in "${cases[@]}"; do
   [ "$first" = "|1|${wanted[0]}" ] ||
     fail "$file: the outline begins with \"$first\", not with the title \"${wanted[0]}\" on page 1"
   for heading in "${wanted[@]:1}"; do
-    awk -F'|' -v h="$heading" '$3 == h || $3 ~ /^[0-9.]+ / && substr($3, index($3, " ") + 1) == h { found = 1 }
-      END { exit !found }' <<<"$bookmarks" || fail "$file: no bookmark for the heading \"$heading\""
+    awk -F'|' -v h="$heading" '$3 == h || $3 ~ /^[0-9.]+ / && substr($3, index($3, " ") + 1) == h {
+        found = 1 } END { exit !found }' <<<"$bookmarks" ||
+      fail "$file: no bookmark for the heading \"$heading\""
   done
 
   if [ "$file" = "Quorvel User Manual.pdf" ]; then
@@ -186,7 +187,8 @@ else
     sed 's/^ *//; s/  */ /g')
   while IFS= read -r line; do
     squeezed=$(sed 's/^ *//; s/  */ /g' <<<"$line")
-    grep -qxF -- "$squeezed" <<<"$printed" || fail "the manual's PDF does not print the command line \"$line\""
+    grep -qxF -- "$squeezed" <<<"$printed" ||
+      fail "the manual's PDF does not print the command line \"$line\""
   done <<<"$command"
   hex=C64920FFFF001FFF803FFFC007FFE00FFFF001FFF803FFFC007FFE002B2B6B80
   # line | its end in the recording (crlf, lf, or none at the end of the file) | hour file
@@ -227,7 +229,8 @@ else
         fail "$tool, run $round: the command failed: $(cat "$split/$tool/err")"
       made=$(cd "$split/$tool/archive" 2>/dev/null && find . -type f | sort)
       [ "$made" = "$expected" ] ||
-        fail "$tool, run $round: the command made $(tr '\n' ' ' <<<"$made"), expected $(tr '\n' ' ' <<<"$expected")"
+        fail "$tool, run $round: the command made $(tr '\n' ' ' <<<"$made")," \
+          "expected $(tr '\n' ' ' <<<"$expected")"
       for hour in $expected; do
         cmp -s "$split/expected/$hour" "$split/$tool/archive/$hour" ||
           fail "$tool, run $round: $hour does not hold its lines as they stand"

@@ -184,7 +184,8 @@ public:
     // Does nothing once MakeMenuInvisible has run.
     void RestoreViewerMenus();
     // Resets the viewer before a run shows its results: File menu shown, all View menus
-    // hidden and unfitted, scrolled to the origin, 800 x 600 in the normal state.
+    // hidden and unfitted (toggles unticked, the picture no longer stretched), scrolled to
+    // the origin, 800 x 600 in the normal state.
     void MakeMenuInvisible();
     // Deletes every entry of img matching the wildcard and none of spared; entries that
     // cannot go stay.

@@ -80,6 +80,9 @@ void TMainFrm::MakeMenuInvisible()
         view.menu->SetVisible(false);
     for (const TFrmViewer::ViewMenu &view : v->ViewMenus())
         view.fit->SetChecked(false);
+    // Unticked is unfitted: a picture an earlier run left stretched would squeeze or blow up
+    // this run's graphs under an unticked toggle.
+    v->Img->SetStretch(false);
     v->HorzScrollBar.SetPosition(0);
     v->VertScrollBar.SetPosition(0);
     HideSliders(v);

@@ -139,6 +139,7 @@ TEST_F(ResultStepsTest, MakeMenuInvisibleResetsAFittedScrolledResizedViewer)
     ASSERT_EQ(viewer->VertScrollBar.Position(), 200);
     viewer->FittoWindowUDRE->SetChecked(true);
     viewer->FittoWindowLTC->SetChecked(true);
+    viewer->Img->SetStretch(true); // as the ticked toggle left it
     viewer->ToolBar1->show();
     viewer->TrackBar2->show();
     const QString caption = viewer->Caption();
@@ -151,6 +152,7 @@ TEST_F(ResultStepsTest, MakeMenuInvisibleResetsAFittedScrolledResizedViewer)
         EXPECT_FALSE(view.menu->Visible()) << view.menu->Name().toStdString();
         EXPECT_FALSE(view.fit->Checked()) << view.fit->Name().toStdString();
     }
+    EXPECT_FALSE(viewer->Img->Stretch());
     EXPECT_EQ(viewer->HorzScrollBar.Position(), 0);
     EXPECT_EQ(viewer->VertScrollBar.Position(), 0);
     EXPECT_TRUE(viewer->ToolBar1->isHidden());

@@ -184,12 +184,13 @@ public:
     // Does nothing once MakeMenuInvisible has run.
     void RestoreViewerMenus();
     // Resets the viewer before a run shows its results: File menu shown, all View menus
-    // hidden and unfitted, scrolled to the origin, 800 x 600 in the normal state.
+    // hidden and unfitted (toggles unticked, the picture no longer stretched), scrolled to
+    // the origin, 800 x 600 in the normal state.
     void MakeMenuInvisible();
     // Deletes every entry of img matching the wildcard and none of spared; entries that
-    // cannot go stay.
+    // cannot go stay. The viewer stops offering the graphs deleted (GraphsDeleted).
     void DeleteImages(const QString &pattern, const QStringList &spared = {});
-    // Deletes one file of img by its name; a file that cannot go stays.
+    // Deletes one file of img by its name; a file that cannot go stays. As DeleteImages.
     void DeleteImageFile(const QString &fileName);
     // Runs img/Pixmorph with img as the current directory; without img nothing runs. False
     // when the converter could not start or ended by a signal (images it could not convert
@@ -285,6 +286,8 @@ private:
     // What the last HideViewerMenus hid, each with whether it was shown before.
     std::vector<std::pair<qv::MenuItem *, bool>> hiddenViewerMenus_;
     std::vector<std::pair<QWidget *, bool>> hiddenViewerControls_;
+    // Notes the graphs a run has deleted, and hides the viewer's items of them at once.
+    void GraphsDeleted(const QSet<QString> &deleted);
     // The graphs the run under way has deleted, until it shows new ones.
     QSet<QString> runDeleted_;
     bool closing_ = false;

@@ -61,9 +61,10 @@ void TMainFrm::RestoreViewerMenus()
         control->setVisible(visible);
     hiddenViewerMenus_.clear();
     hiddenViewerControls_.clear();
-    // The menus given back must not offer graphs the run deleted before it stopped.
+    // The menus given back must not offer graphs the run deleted before it stopped, nor
+    // show one of them.
     if (FrmViewer)
-        FrmViewer->HideItemsOfDeletedGraphs(runDeleted_);
+        FrmViewer->ForgetDeletedGraphs(runDeleted_);
     runDeleted_.clear();
 }
 
@@ -80,6 +81,9 @@ void TMainFrm::MakeMenuInvisible()
         view.menu->SetVisible(false);
     for (const TFrmViewer::ViewMenu &view : v->ViewMenus())
         view.fit->SetChecked(false);
+    // Unticked is unfitted: a picture an earlier run left stretched would squeeze or blow up
+    // this run's graphs under an unticked toggle.
+    v->Img->SetStretch(false);
     v->HorzScrollBar.SetPosition(0);
     v->VertScrollBar.SetPosition(0);
     HideSliders(v);
@@ -116,13 +120,23 @@ QStringList DeleteImageEntries(const QString &pattern, const QStringList &spared
 void TMainFrm::DeleteImages(const QString &pattern, const QStringList &spared)
 {
     // An entry that cannot be deleted (a folder, say) stays.
-    DeleteImageEntries(pattern, spared, &runDeleted_);
+    QSet<QString> deleted;
+    DeleteImageEntries(pattern, spared, &deleted);
+    GraphsDeleted(deleted);
 }
 
 void TMainFrm::DeleteImageFile(const QString &fileName)
 {
     if (QFile::remove(ImagePath(fileName)))
-        runDeleted_.insert(fileName);
+        GraphsDeleted({fileName});
+}
+
+void TMainFrm::GraphsDeleted(const QSet<QString> &deleted)
+{
+    runDeleted_ += deleted;
+    // The viewer may be open while the module works: it stops offering them at once.
+    if (FrmViewer)
+        FrmViewer->HideItemsOfDeletedGraphs(deleted);
 }
 
 bool TMainFrm::ConvertImages()
@@ -205,8 +219,7 @@ void TMainFrm::ReleaseViewerGraph()
     // shown before nor its caption may pass for this run's.
     if (!FrmViewer)
         return;
-    FrmViewer->Img->Clear();
-    FrmViewer->SetCaption(RunName);
+    FrmViewer->ClearGraph(RunName);
 }
 
 void TMainFrm::ReportNoResults()

@@ -116,8 +116,5 @@ void TFrmViewer::FixedGraphItemClick(qv::MenuItem *item) {
     } else {
         item->SetChecked(true);
     }
-    if (graph->title)
-        ShowGraph(QLatin1String(graph->file), QLatin1String(graph->title));
-    else
-        Img->LoadFromFile(ImagePath(QLatin1String(graph->file)));
+    ShowGraph(QLatin1String(graph->file), graph->title ? QString::fromLatin1(graph->title) : Caption());
 }

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QVBoxLayout>
+#include <functional>
 #include <stdexcept>
 
 TFrmViewer *FrmViewer = nullptr;
@@ -237,6 +238,9 @@ TFrmViewer::TFrmViewer(QWidget *owner)
     BindFixedGraphItems();
     BindIgpItems();
     SetWindowSize(800, 600);
+    // No graph yet, nothing to scroll over.
+    HorzScrollBar.SetVisible(false);
+    VertScrollBar.SetVisible(false);
 
     OnCloseQuery = [this](QObject *sender, bool &canClose) { FormCloseQuery(sender, canClose); };
     OnResize = [this](QObject *sender) { FormResize(sender); };
@@ -373,6 +377,9 @@ void TFrmViewer::ReachWholeGraph()
     // Fitted, the graph is stretched over the picture box and nothing needs scrolling.
     if (Img->Stretch() || Img->Picture().Empty())
         return;
+    // The bars come back with a graph after the viewer has shown none.
+    HorzScrollBar.SetVisible(true);
+    VertScrollBar.SetVisible(true);
     Img->resize(Img->size().expandedTo(QSize(Img->Picture().Width(), Img->Picture().Height())));
     const QRect reach = Img->geometry();
     if (HorzScrollBar.Range() <= reach.right())
@@ -403,11 +410,46 @@ void TFrmViewer::HideItemsOfDeletedGraphs(const QSet<QString> &deleted)
         for (int i = 0; i < kViewerPrnCount; ++i)
             if (deleted.contains(QString::fromLatin1(kKinds[k - 1].file).arg(PrnText(ViewerPrnList()[i]))))
                 leaves_[k - 1][i]->SetVisible(false);
-    const QString shown = QFileInfo(Img->FileName()).fileName();
-    if (!shown.isEmpty() && deleted.contains(shown)) {
-        Img->Clear();
-        SetCaption(QStringLiteral("No graph: img/%1 was deleted by a run that stopped").arg(shown));
+    // A submenu without a visible item would open empty.
+    for (qv::MenuItem *submenu : Submenus()) {
+        bool offers = false;
+        for (int i = 0; i < submenu->Count() && !offers; ++i)
+            offers = !submenu->Items(i)->IsSeparator() && submenu->Items(i)->Visible();
+        if (!offers)
+            submenu->SetVisible(false);
     }
+}
+
+void TFrmViewer::ForgetDeletedGraphs(const QSet<QString> &deleted)
+{
+    HideItemsOfDeletedGraphs(deleted);
+    const QString shown = QFileInfo(Img->FileName()).fileName();
+    if (!shown.isEmpty() && deleted.contains(shown))
+        ClearGraph(QStringLiteral("No graph: img/%1 was deleted by a run that stopped").arg(shown));
+}
+
+void TFrmViewer::ClearGraph(const QString &caption)
+{
+    Img->Clear();
+    HorzScrollBar.SetVisible(false);
+    VertScrollBar.SetVisible(false);
+    SetCaption(caption);
+}
+
+std::vector<qv::MenuItem *> TFrmViewer::Submenus() const
+{
+    std::vector<qv::MenuItem *> found;
+    const std::function<void(qv::MenuItem *)> walk = [&](qv::MenuItem *menu) {
+        for (int i = 0; i < menu->Count(); ++i) {
+            if (qv::MenuItem *item = menu->Items(i); item->Count() > 0) {
+                walk(item);
+                found.push_back(item);
+            }
+        }
+    };
+    for (const ViewMenu &view : views_)
+        walk(view.menu);
+    return found;
 }
 
 void TFrmViewer::ShowFixedGraphItems()
@@ -418,6 +460,8 @@ void TFrmViewer::ShowFixedGraphItems()
             item->SetVisible(true);
     for (const auto &[item, file] : IgpGraphFiles())
         item->SetVisible(true);
+    for (qv::MenuItem *submenu : Submenus())
+        submenu->SetVisible(true);
 }
 
 void TFrmViewer::UDREFCMenuUncheck()
@@ -454,8 +498,9 @@ void TFrmViewer::ApplyFit(const ViewMenu &view, bool fit, QSize box)
         VertScrollBar.SetVisible(false);
     } else {
         Img->resize(box);
-        HorzScrollBar.SetVisible(true);
-        VertScrollBar.SetVisible(true);
+        // Without a graph there is nothing to scroll over.
+        HorzScrollBar.SetVisible(!Img->Picture().Empty());
+        VertScrollBar.SetVisible(!Img->Picture().Empty());
         HorzScrollBar.SetRange(box.width());
         VertScrollBar.SetRange(box.height());
         ReachWholeGraph();

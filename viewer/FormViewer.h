@@ -133,12 +133,18 @@ public:
     // changes neither. Unfitted, the picture box and the scroll ranges grow to reach the
     // whole graph when it is larger than they are.
     void ShowGraph(const QString &fileName, const QString &title);
-    // After a run that deleted graphs and stopped before new ones were made: every item of a
-    // deleted graph is hidden (the IGP tool bar too when one of its series lost its images),
-    // and a deleted graph on show gives way to no picture under a caption that says so.
+    // Graphs of img were deleted (by a run, as it deletes them): every item that opens one
+    // of them is hidden (the IGP tool bar too when one of its series lost its images), and so
+    // is a submenu left without a visible item. The picture on show stays.
     void HideItemsOfDeletedGraphs(const QSet<QString> &deleted);
-    // Offers the fixed and IGP items again (All PRNs aside, which its run shows by its graph),
-    // as a run that reaches its results finds them.
+    // After a run that deleted graphs and stopped before new ones were made: the items are
+    // hidden as above, and a deleted graph on show gives way to no graph (ClearGraph) under
+    // a caption that says so.
+    void ForgetDeletedGraphs(const QSet<QString> &deleted);
+    // Shows no picture, and no scroll bars over it, under the caption.
+    void ClearGraph(const QString &caption);
+    // Offers the fixed and IGP items and every submenu again (All PRNs aside, which its run
+    // shows by its graph), as a run that reaches its results finds them.
     void ShowFixedGraphItems();
     // Prints the picture on one page of printer, scaled as PrintTargetSize says.
     void PrintPicture(QPrinter &printer);
@@ -158,9 +164,12 @@ private:
     std::vector<std::pair<qv::MenuItem *, QString>> IgpGraphFiles() const;
     // Stretches the picture over the window or gives it the box with scroll bars over it.
     void ApplyFit(const ViewMenu &view, bool fit, QSize box);
-    // Unfitted, grows the picture box and the scroll ranges to the graph shown where it is
-    // larger, so that every pixel of it can be scrolled to.
+    // Unfitted, shows the scroll bars and grows the picture box and the scroll ranges to the
+    // graph shown where it is larger, so that every pixel of it can be scrolled to.
     void ReachWholeGraph();
+    // The submenus of the View menus (the per-satellite kinds, the safety-index groups),
+    // deepest first.
+    std::vector<qv::MenuItem *> Submenus() const;
 
     std::array<ViewMenu, 16> views_;
     // The printer keeps the choice of the set-up dialog from one print to the next.

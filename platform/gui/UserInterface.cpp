@@ -7,9 +7,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cerrno>
 #include <fcntl.h>
@@ -24,15 +26,36 @@ namespace qv {
 
 UserInterface::~UserInterface() = default;
 
+QString SaveFileNameFor(const QString &path, const QString &filter, const QString &defaultExtension)
+{
+    static const QRegularExpression extension(QStringLiteral(R"(\*(\.[^\s;*()]+))"));
+    const QString name = QFileInfo(path).fileName();
+    for (auto match = extension.globalMatch(filter); match.hasNext();)
+        if (name.endsWith(match.next().captured(1), Qt::CaseInsensitive))
+            return path;
+    return path + u'.' + defaultExtension;
+}
+
 QString UserInterface::PromptSaveFileName(const QString &filter, const QString &defaultExtension)
 {
     QFileDialog dialog(nullptr, QString(), QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(defaultExtension);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    // The dialog itself adds an extension only to a name without any, and would ask about
+    // replacing the file as typed rather than the one written: both are done here.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        const QString path = SaveFileNameFor(dialog.selectedFiles().constFirst(), filter, defaultExtension);
+        if (!QFileInfo::exists(path))
+            return path;
+        const QString question =
+            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName());
+        if (MessageBox(question, QStringLiteral("Confirm Save As"), MessageButtons::YesNo) == mrYes)
+            return path;
+        dialog.selectFile(path);
+    }
 }
 
 bool UserInterface::PrinterSetup(QPrinter &printer)

@@ -43,8 +43,10 @@ public:
     // showing the target, gives no verdict.
     virtual void ShellOpen(const QString &target, const std::function<void()> &onFailure = {}) = 0;
     // A save dialog (filter as "JPEG files (*.jpg *.jpeg)"): the chosen path, with the
-    // default extension added to a name typed without one, or "" when cancelled. It asks
-    // before overwriting and leaves the current directory as it was.
+    // default extension added to a name that does not end in one of the filter's
+    // (SaveFileNameFor), or "" when cancelled. Before it returns the name of a file that
+    // exists, it asks (MessageBox) whether to replace it; No opens the dialog again on that
+    // name. It leaves the current directory as it was.
     virtual QString PromptSaveFileName(const QString &filter, const QString &defaultExtension);
     // The printer set-up dialog for printer; false when cancelled.
     virtual bool PrinterSetup(QPrinter &printer);
@@ -53,6 +55,11 @@ public:
     // filterIndex to the filter it was chosen under, or returns "" when cancelled.
     virtual QString PromptOpenFileName(const QString &title, const QStringList &filters, int &filterIndex);
 };
+
+// The path a file saved in the one format of filter gets: path itself when its name ends in
+// one of the filter's extensions ("*.jpg *.jpeg"; case aside), else path with
+// ".<defaultExtension>" added, as "graph.png" becomes "graph.png.jpg".
+QString SaveFileNameFor(const QString &path, const QString &filter, const QString &defaultExtension);
 
 // The interface in force.
 UserInterface &UI();

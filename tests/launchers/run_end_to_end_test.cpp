@@ -381,6 +381,17 @@ TEST_F(AnalysisRunEndToEnd, EveryGraphShownCanBeScrolledToItsFarEdges)
         FrmViewer->FittoWindowUDRE->Click();
         ExpectWholeGraphReachable(large);
     }
+    {
+        SCOPED_TRACE("a run after a graph was left fitted to the window");
+        FrmViewer->FittoWindowUDRE->Click();
+        ASSERT_TRUE(FrmViewer->Img->Stretch());
+        StandIn("QV_LTC", "cp module_graph.bmp img/QV_LTC_PRN007_1.bmp\n");
+        MainFrm->BtnLTC->click();
+        ASSERT_TRUE(FrmViewer->MnuViews_LTC->Visible()) << StatusText().toStdString();
+        EXPECT_FALSE(FrmViewer->FittoWindowLTC->Checked());
+        EXPECT_FALSE(FrmViewer->FittoWindowUDRE->Checked());
+        ExpectWholeGraphReachable(large);
+    }
 }
 
 TEST_F(AnalysisRunEndToEnd, ClearingResultsThatCannotBeDeletedReportsEachOneAndClaimsNoSuccess)

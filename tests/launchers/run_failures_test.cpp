@@ -143,15 +143,42 @@ TEST_F(RunFailures, FailedDownloadKeepsTheGraphsAndAFailedModuleHidesTheItemsOfT
     {
         SCOPED_TRACE("module that crashes after the old graphs went");
         ASSERT_NO_FATAL_FAILURE(UseSampleHour());
-        StandIn("QV_LTC", "kill -SEGV $$\n");
+        StandIn("QV_LTC", "echo QV_LTC: working\nsleep 0.4\nkill -SEGV $$\n");
         FrmViewer->PrnItem(graphs.first().toInt(), 4)->Click();
         MainFrm->Status->Lines().Clear();
+        // While the module works, its View menu stays on the menu bar: it offers no graph
+        // the run has deleted, and every item it offers opens.
+        bool looked = false;
+        QStringList orbitDuring{"not looked at"}, clockDuring{"not looked at"};
+        QTimer during;
+        during.setInterval(20);
+        QObject::connect(&during, &QTimer::timeout, [&] {
+            if (looked || !Status().contains("QV_LTC: working"))
+                return;
+            looked = true;
+            EXPECT_TRUE(FrmViewer->MnuViews_LTC->Visible());
+            orbitDuring = VisibleLeaves(4);
+            clockDuring = VisibleLeaves(5);
+            EXPECT_FALSE(FrmViewer->OrbitCorrectionsforPRN1->Visible());
+            everyOfferedItemOpens();
+        });
+        during.start();
         MainFrm->BtnLTC->click();
+        during.stop();
+        EXPECT_TRUE(looked);
+        EXPECT_EQ(orbitDuring, QStringList{});
+        EXPECT_EQ(clockDuring, QStringList{});
         EXPECT_EQ(Status().last(), kNotCompleted);
         EXPECT_TRUE(GraphsFound("QV_LTC_PRN", "_1.bmp").isEmpty());
         EXPECT_TRUE(FrmViewer->MnuViews_LTC->Visible());
         EXPECT_TRUE(VisibleLeaves(4).isEmpty());
         EXPECT_TRUE(VisibleLeaves(5).isEmpty());
+        // No submenu that would open empty, no scroll bars over no graph.
+        EXPECT_FALSE(FrmViewer->OrbitCorrectionsforPRN1->Visible());
+        EXPECT_FALSE(FrmViewer->ClockCorrectionsforPRN1->Visible());
+        EXPECT_TRUE(FrmViewer->FittoWindowLTC->Visible());
+        EXPECT_FALSE(FrmViewer->HorzScrollBar.Visible());
+        EXPECT_FALSE(FrmViewer->VertScrollBar.Visible());
         EXPECT_TRUE(FrmViewer->Img->Picture().Empty());
         EXPECT_EQ(FrmViewer->windowTitle(),
                   "No graph: img/QV_LTC_PRN" + graphs.first() + "_1.bmp was deleted by a run that stopped");

@@ -139,6 +139,7 @@ TEST_F(ResultStepsTest, MakeMenuInvisibleResetsAFittedScrolledResizedViewer)
     ASSERT_EQ(viewer->VertScrollBar.Position(), 200);
     viewer->FittoWindowUDRE->SetChecked(true);
     viewer->FittoWindowLTC->SetChecked(true);
+    viewer->Img->SetStretch(true); // as the ticked toggle left it
     viewer->ToolBar1->show();
     viewer->TrackBar2->show();
     const QString caption = viewer->Caption();
@@ -151,6 +152,7 @@ TEST_F(ResultStepsTest, MakeMenuInvisibleResetsAFittedScrolledResizedViewer)
         EXPECT_FALSE(view.menu->Visible()) << view.menu->Name().toStdString();
         EXPECT_FALSE(view.fit->Checked()) << view.fit->Name().toStdString();
     }
+    EXPECT_FALSE(viewer->Img->Stretch());
     EXPECT_EQ(viewer->HorzScrollBar.Position(), 0);
     EXPECT_EQ(viewer->VertScrollBar.Position(), 0);
     EXPECT_TRUE(viewer->ToolBar1->isHidden());
@@ -170,6 +172,69 @@ TEST_F(ResultStepsTest, MakeMenuInvisibleResetsAFittedScrolledResizedViewer)
     viewer->hide();
     main->MakeMenuInvisible();
     EXPECT_FALSE(viewer->isVisible());
+}
+
+TEST_F(ResultStepsTest, DeletionHidesTheItemsOfItsGraphsAtOnceAndASubmenuLeftEmpty)
+{
+    const QStringList graphs{"QV_TIMEOUT_PRN002.png.bmp", "QV_TIMEOUT_PRN120.png.bmp",
+                             "QV_SI_Stanford_Horizontal.png.bmp", "QV_SI_Stanford_Vertical.png.bmp",
+                             "QV_MT_GAP_1.bmp", "QV_MT_GAP_2.bmp"};
+    const struct {
+        const char *name;
+        const char *pattern; // deleted by DeleteImages, else file by DeleteImageFile
+        const char *file;
+        QStringList hidden, offered;
+    } cases[] = {
+        {"one satellite's graph", "QV_TIMEOUT_PRN002*", nullptr, {"N00211"}, {"N12011", "TimeoutforPRN1"}},
+        {"every satellite's graph", "QV_TIMEOUT_*.png.bmp", nullptr,
+         {"N00211", "N12011", "TimeoutforPRN1"}, {}},
+        {"a group of fixed items", "QV_SI_Stanford_*", nullptr,
+         {"HorizontalStanford1", "VerticalStanford1", "StanfordDiagram1"},
+         {"SafetyIndex1", "HorizontalSafetyIndex1"}},
+        {"one graph by name", nullptr, "QV_MT_GAP_1.bmp", {"FullGraph1"}, {"Zoomon06secs1", "N00211"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A timeout run's results on show, with the safety-index and gap graphs of earlier runs.
+        for (const QString &graph : graphs)
+            ASSERT_NO_FATAL_FAILURE(WriteGraph(graph));
+        main->MakeMenuInvisible();
+        viewer->MnuViews_TIMEOUT->SetVisible(true);
+        viewer->PrnItem(2, 11)->SetVisible(true);
+        viewer->PrnItem(120, 11)->SetVisible(true);
+        viewer->PrnItem(2, 11)->Click();
+        const QString caption = viewer->Caption();
+        ASSERT_TRUE(viewer->HorzScrollBar.Visible());
+
+        // The run deletes its old graphs and works on: the items are gone, the picture stays.
+        main->HideViewerMenus();
+        if (c.pattern)
+            main->DeleteImages(c.pattern);
+        else
+            main->DeleteImageFile(c.file);
+        for (const QString &name : c.hidden)
+            EXPECT_FALSE(Item(name.toLatin1())->Visible()) << name.toStdString();
+        for (const QString &name : c.offered)
+            EXPECT_TRUE(Item(name.toLatin1())->Visible()) << name.toStdString();
+        EXPECT_FALSE(viewer->Img->Picture().Empty());
+        EXPECT_EQ(viewer->Caption(), caption);
+
+        // It stops: a deleted graph on show goes, and its scroll bars with it.
+        main->RestoreViewerMenus();
+        const bool shownDeleted = !QFile::exists("img/QV_TIMEOUT_PRN002.png.bmp");
+        EXPECT_EQ(viewer->Img->Picture().Empty(), shownDeleted);
+        EXPECT_EQ(viewer->HorzScrollBar.Visible(), !shownDeleted);
+        EXPECT_EQ(viewer->VertScrollBar.Visible(), !shownDeleted);
+        const QString stopped = "No graph: img/QV_TIMEOUT_PRN002.png.bmp was deleted by a run that stopped";
+        EXPECT_EQ(viewer->Caption(), shownDeleted ? stopped : caption);
+        for (const QString &name : c.hidden)
+            EXPECT_FALSE(Item(name.toLatin1())->Visible()) << name.toStdString();
+
+        // The next run that reaches its results offers the submenus and fixed items again.
+        main->MakeMenuInvisible();
+        for (const char *name : {"TimeoutforPRN1", "StanfordDiagram1", "HorizontalStanford1", "FullGraph1"})
+            EXPECT_TRUE(Item(name)->Visible()) << name;
+    }
 }
 
 TEST_F(ResultStepsTest, StampNoticeWritesBlueTextAtTheGraphBoxBottom)

@@ -1,5 +1,6 @@
 // Saving the shown graph as JPEG and printing it.
 #include "ViewerFixture.h"
+#include "tests/platform_gui/SaveDialogUser.h"
 
 #include <QFile>
 #include <csignal>
@@ -105,6 +106,43 @@ TEST_F(SavePrintTest, SavedJpegIsTheFullBitmapInBaselineColourAtQuality80)
     EXPECT_GT(back.pixelColor(20, 20).red(), 200);
     EXPECT_LT(back.pixelColor(20, 20).green(), 80);
     EXPECT_EQ(QDir::currentPath(), dir_.path());
+    EXPECT_EQ(StatusLines(), QStringList{});
+}
+
+// The program's own save dialog, in place of the recording stand-in.
+struct RealSaveDialog : RecordingInterface {
+    QString PromptSaveFileName(const QString &filter, const QString &defaultExtension) override
+    {
+        return qv::UserInterface::PromptSaveFileName(filter, defaultExtension);
+    }
+};
+
+TEST_F(SavePrintTest, SavedJpegGetsTheJpegExtensionUnlessItsNameEndsInOne)
+{
+    const struct {
+        const char *typed, *saved;
+    } cases[] = {
+        {"graph.png", "graph.png.jpg"}, {"graph.bmp", "graph.bmp.jpg"}, {"graph", "graph.jpg"},
+        {"graph.jpg", "graph.jpg"},     {"graph.JPEG", "graph.JPEG"},
+    };
+    RealSaveDialog dialog;
+    qv::ScopedUserInterface scoped(dialog);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = dir_.path() + "/" + c.typed, saved = dir_.path() + "/" + c.saved;
+        {
+            SaveDialogUser user({typed});
+            viewer->MnuSaveas->Click();
+        }
+        const QByteArray data = ReadAll(saved);
+        ASSERT_TRUE(data.startsWith("\xFF\xD8\xFF")) << "no JPEG data in " << c.saved;
+        EXPECT_EQ(Decode(data).width, 875);
+        if (typed != saved) {
+            EXPECT_FALSE(QFile::exists(typed));
+        }
+        QFile::remove(saved);
+    }
+    EXPECT_TRUE(dialog.messages.isEmpty());
     EXPECT_EQ(StatusLines(), QStringList{});
 }
 

@@ -356,10 +356,15 @@ TEST_F(ViewerTest, DividersShowOnlyBetweenVisibleGroups)
     EXPECT_EQ(Shown(viewer->TroposphericCorrectionsforPRN1), (QStringList{"061", "-", "120"}));
 }
 
-// As a run leaves the viewer: its View menu shown, the graph box set with scroll bars over it.
+// As a run leaves the viewer: its View menu shown, the graph box set with scroll bars over it,
+// a graph shown (one smaller than every box, which the box keeps its size for).
 void PrepareRun(TFrmViewer *viewer, qv::MenuItem *menu, QSize box)
 {
     menu->SetVisible(true);
+    QImage graph(100, 100, QImage::Format_RGB32);
+    graph.fill(Qt::white);
+    viewer->Img->Picture().Assign(graph);
+    viewer->Img->PictureChanged();
     viewer->Img->resize(box);
     viewer->HorzScrollBar.SetVisible(true);
     viewer->VertScrollBar.SetVisible(true);
@@ -535,6 +540,41 @@ TEST_F(ViewerTest, UnfittedGraphLargerThanItsBoxIsReachedWhateverShowsIt)
         EXPECT_EQ(viewer->Scroller->verticalScrollBar()->maximum(), c.graph.height() - view.height());
         (viewer->*c.menu)->SetVisible(false);
     }
+}
+
+TEST_F(ViewerTest, ScrollBarsStandOnlyOverAGraphShownUnfitted)
+{
+    viewer->show();
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(WriteGraph("QV_UDRE_PRN005_1.bmp", 1100, 900));
+    viewer->MnuViews_UDRE->SetVisible(true);
+    const auto bars = [this] {
+        EXPECT_EQ(viewer->HorzScrollBar.Visible(), viewer->VertScrollBar.Visible());
+        Settle();
+        // What the user sees, too (the graph is larger than the window).
+        EXPECT_EQ(viewer->Scroller->horizontalScrollBar()->isVisible(), viewer->HorzScrollBar.Visible());
+        return viewer->HorzScrollBar.Visible();
+    };
+    EXPECT_FALSE(bars()) << "before any graph";
+    Item("N0051")->Click();
+    EXPECT_TRUE(bars()) << "a graph shown";
+    viewer->FittoWindowUDRE->Click();
+    EXPECT_FALSE(bars()) << "fitted";
+    viewer->FittoWindowUDRE->Click();
+    EXPECT_TRUE(bars()) << "unfitted again";
+
+    viewer->ClearGraph("UDRE & FC Analysis");
+    EXPECT_FALSE(bars()) << "the graph let go";
+    EXPECT_TRUE(viewer->Img->Picture().Empty());
+    EXPECT_EQ(viewer->Caption(), "UDRE & FC Analysis");
+    viewer->FittoWindowUDRE->Click();
+    viewer->FittoWindowUDRE->Click();
+    EXPECT_FALSE(bars()) << "fit switched on and off without a graph";
+    viewer->SetWindowSize(900, 700);
+    EXPECT_FALSE(bars()) << "resized without a graph";
+
+    Item("N0051")->Click();
+    EXPECT_TRUE(bars()) << "a graph shown again";
 }
 
 TEST_F(ViewerTest, ReopenedItComesBackWhereTheUserLeftItARunCentresItAgain)

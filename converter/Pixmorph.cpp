@@ -3,7 +3,8 @@
 //
 // An image that cannot be converted gets an "ERROR:" line and the others are still
 // converted; the exit code is then 1. Copies are written through a temporary file, so a
-// failed save leaves an earlier copy as it was.
+// failed save leaves an earlier copy as it was, and replace whatever stands at their name:
+// a link there is replaced, the file it leads to left alone.
 #include "converter/TreeScan.h"
 #include "platform/core/ConsoleProgram.h"
 #include "platform/image/Bitmap.h"
@@ -68,7 +69,7 @@ void ConvertImage(const QString &Path, QImageReader &Reader) {
         Painter.drawImage(0, 0, Image);
     }
     try {
-        qv::SaveBitmapFile(Copy, Path + QStringLiteral(".bmp"));
+        qv::SaveBitmapFile(Copy, Path + QStringLiteral(".bmp"), qv::AtLink::Replace);
     } catch (const std::exception &E) {
         Fail(Path, QString::fromLocal8Bit(E.what()));
         return;

@@ -122,7 +122,7 @@ public:
             painter.drawImage(QRect(QPoint(0, 0), crop.size), graph, kept);
         }
         target->PictureChanged();
-        target->Picture().SaveToFile(path);
+        target->Picture().SaveToFile(path, qv::AtLink::Replace);
     }
     QString CurrentFolder() override { return QDir::currentPath(); }
     void SetCurrentFolder(const QString &folder) override { QDir::setCurrent(folder); }

@@ -183,7 +183,8 @@ void WriteModuleConfig(ModuleConfig config, const ModuleOptions &options, qv::Li
     items.Clear();
     for (const QString &line : ConfigFileLines(config, options, AlmanacHost()))
         items.Add(line);
-    items.SaveToFileAtomic(folder + u'/' + ConfigFileName(config));
+    // A user may keep a module's settings elsewhere and link them here on purpose.
+    items.SaveToFileAtomic(folder + u'/' + ConfigFileName(config), qv::AtLink::Follow);
 }
 
 void ReadModuleConfig(ModuleConfig config, const QString &path, ModuleOptions &options) {

@@ -190,7 +190,8 @@ void TFrmIGPSelect::SaveSelectedIGPs()
     // The list is replaced, not added to: a second OK after a failed write must not
     // write the IGPs twice.
     selectedlst->Items() = selected;
-    selectedlst->Items().SaveToFileAtomic(QDir::currentPath() + QStringLiteral("/selected_igp.txt"));
+    selectedlst->Items().SaveToFileAtomic(QDir::currentPath() + QStringLiteral("/selected_igp.txt"),
+                                          qv::AtLink::Replace);
 }
 
 QStringList TFrmIGPSelect::ModuleWords() const

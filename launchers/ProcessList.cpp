@@ -37,7 +37,8 @@ void WriteProcessList(qv::ListBox &hidden, const QString &folder, const QStringL
     items.Clear();
     for (const QString &line : lines)
         items.Add(line);
-    items.SaveToFileAtomic(folder + QStringLiteral("/process.lst"));
+    // Made anew for every run: a link at the name is replaced, its target left alone.
+    items.SaveToFileAtomic(folder + QStringLiteral("/process.lst"), qv::AtLink::Replace);
     items.Clear();
 }
 

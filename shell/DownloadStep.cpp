@@ -25,7 +25,8 @@ void TMainFrm::WriteDownloadConfig()
     items.Add(MessageServerAddress());
     items.Add(PRNComboBox->Text());
     items.Add(QStringLiteral("0"));
-    items.SaveToFileAtomic(kDownloadConfigFile);
+    // A settings file: a link at its name (the user's own file) is written through.
+    items.SaveToFileAtomic(kDownloadConfigFile, qv::AtLink::Follow);
 }
 
 QString TMainFrm::BuildPeriodArgument()

@@ -370,8 +370,9 @@ void TMainFrm::SaveSettings()
         settings.Add(qv::IntToStr(mode));
         for (qv::ComboBox *c : {D0, Y0, HH0, D1, Y1, HH1})
             settings.Add(qv::IntToStr(qv::StrToInt(c->Text())));
-        // Written beside and renamed over the old file, so a failed write keeps it whole.
-        settings.SaveToFileAtomic(SettingsPath());
+        // Written beside and renamed over the old file, so a failed write keeps it whole; a
+        // link at its name (the user's own file) is written through.
+        settings.SaveToFileAtomic(SettingsPath(), qv::AtLink::Follow);
     } catch (const std::exception &) {
         Status->Lines().Add(kCannotWrite);
     }

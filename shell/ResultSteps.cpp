@@ -184,7 +184,7 @@ void TMainFrm::StampNotice(const QString &fileName)
         canvas->Picture().Assign(image);
         canvas->PictureChanged();
         // Written whole or not at all: a graph that cannot be saved stays as it was.
-        canvas->Picture().SaveToFile(path);
+        canvas->Picture().SaveToFile(path, qv::AtLink::Replace);
     } catch (const std::exception &e) {
         throw std::runtime_error(QStringLiteral("cannot stamp the notice onto img/%1: %2")
                                      .arg(fileName, QString::fromLocal8Bit(e.what()))

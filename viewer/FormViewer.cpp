@@ -545,7 +545,8 @@ void TFrmViewer::MnuSaveasClick(QObject *)
     if (fileName.isEmpty())
         return;
     try {
-        qv::SaveJpegFile(Img->Picture().Image(), fileName, 80);
+        // A name the user chose: a link there leads where the user wants the picture.
+        qv::SaveJpegFile(Img->Picture().Image(), fileName, 80, qv::AtLink::Follow);
     } catch (const std::exception &) {
         if (MainFrm)
             MainFrm->Status->Lines().Add(QStringLiteral("Failed to write JPEG image (disk full?)"));

@@ -80,7 +80,7 @@ int main(int argc, char **argv)
             list.Add(label);
     }
     try {
-        list.SaveToFileAtomic(QString::fromLocal8Bit(argv[1]));
+        list.SaveToFileAtomic(QString::fromLocal8Bit(argv[1]), qv::AtLink::Replace);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "make_igplist: %s\n", e.what());
         return 1;

@@ -358,7 +358,8 @@ void Chart::SaveBmp(const QString &fileName) const
     static thread_local QImage image(kWidth, kHeight, QImage::Format_RGB32);
     static thread_local QByteArray file;
     RenderOnto(image);
-    SaveBitmapFile(image, fileName, file);
+    // A chart is made anew: a link at its name is replaced, never written through.
+    SaveBitmapFile(image, fileName, file, AtLink::Replace);
 }
 
 } // namespace qv::chart

@@ -1,11 +1,12 @@
 #include "platform/core/FileWrite.h"
 
+#include "platform/core/FileNames.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,41 +14,67 @@ namespace qv {
 
 namespace {
 
-[[noreturn]] void Fail(const QString &path, int error)
+constexpr int kTemporaryLetters = 6; // as mkstemp fills them
+
+[[noreturn]] void Fail(const QString &shown, int error)
 {
-    throw FileWriteError(
-        QStringLiteral("Cannot write file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(error)))
-            .toStdString());
+    throw FileWriteError(QStringLiteral("Cannot write file \"%1\". %2")
+                             .arg(shown, QString::fromLocal8Bit(std::strerror(error)))
+                             .toStdString());
 }
 
-// The permissions the new file gets: those of the file it replaces, or the usual ones.
+QByteArray FolderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray() : path.left(slash + 1);
+}
+
+// The file a chain of links at path leads to, whether it exists or not; path itself when
+// no link stands there.
+QByteArray LinkTarget(const QByteArray &path, const QString &shown)
+{
+    QByteArray at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(at.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return at;
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(at.constData(), target.data(), size_t(target.size()));
+        if (length < 0)
+            Fail(shown, errno);
+        target.truncate(length);
+        at = target.startsWith('/') ? target : FolderOf(at) + target;
+    }
+    Fail(shown, ELOOP);
+}
+
+// The permissions the new file gets: those of the regular file it replaces, or the usual
+// ones (never those of a link's target that it does not write).
 mode_t NewFileMode(const QByteArray &target)
 {
     struct stat st;
-    if (::stat(target.constData(), &st) == 0)
+    if (::lstat(target.constData(), &st) == 0 && S_ISREG(st.st_mode))
         return st.st_mode & 07777;
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
 
-} // namespace
-
 // Every byte is checked on its way to the disk: a short write (a full disk, a file size
 // limit) is a failure, never a shorter file.
-void WriteFileAtomic(const QString &path, const QByteArray &data)
+void WriteWhole(const QByteArray &path, const QString &shown, const QByteArray &data, AtLink atLink)
 {
-    const QFileInfo info(path);
-    const QString targetPath = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
-    const QFileInfo target(targetPath);
-    if (target.exists() && (!target.isFile() || !target.isWritable()))
-        Fail(path, EACCES);
-    const QByteArray targetName = QFile::encodeName(targetPath);
-    QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                                             QStringLiteral(".XXXXXX"));
+    const QByteArray target = atLink == AtLink::Follow ? LinkTarget(path, shown) : path;
+    struct stat st;
+    if (::lstat(target.constData(), &st) == 0 && !S_ISLNK(st.st_mode) &&
+        (!S_ISREG(st.st_mode) || ::access(target.constData(), W_OK) != 0))
+        Fail(shown, EACCES);
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray temporary =
+        target.left(slash + 1) + '.' + target.mid(slash + 1) + '.' + QByteArray(kTemporaryLetters, 'X');
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
-        Fail(path, errno);
+        Fail(shown, errno);
     int error = 0;
     const char *next = data.constData();
     qsizetype left = data.size();
@@ -62,18 +89,42 @@ void WriteFileAtomic(const QString &path, const QByteArray &data)
             left -= written;
         }
     }
-    if (!error && ::fchmod(fd, NewFileMode(targetName)) != 0)
+    if (!error && ::fchmod(fd, NewFileMode(target)) != 0)
         error = errno;
     if (!error && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && !error)
         error = errno;
-    if (!error && ::rename(temporary.constData(), targetName.constData()) != 0)
+    // rename puts the file in place of the entry at the name, a link included.
+    if (!error && ::rename(temporary.constData(), target.constData()) != 0)
         error = errno;
     if (error) {
         ::unlink(temporary.constData());
-        Fail(path, error);
+        Fail(shown, error);
     }
+}
+
+} // namespace
+
+void WriteFileAtomic(const QString &path, const QByteArray &data, AtLink atLink)
+{
+    WriteWhole(QFile::encodeName(path), path, data, atLink);
+}
+
+void WriteFileAtomicRaw(const QByteArray &path, const QByteArray &data, AtLink atLink)
+{
+    WriteWhole(path, ReadableFileName(path), data, atLink);
+}
+
+QString WriteTemporaryPattern(const QString &namePattern)
+{
+    return u'.' + namePattern + u'.' + QString(kTemporaryLetters, u'?');
+}
+
+bool IsWriteTemporaryOf(const QByteArray &entry, const QByteArray &name)
+{
+    return entry.size() == name.size() + 2 + kTemporaryLetters && entry.startsWith('.') &&
+           entry.mid(1, name.size()) == name && entry[name.size() + 1] == '.';
 }
 
 } // namespace qv

@@ -61,9 +61,9 @@ void StringList::SaveToFile(const QString &path) const
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
-void StringList::SaveToFileAtomic(const QString &path) const
+void StringList::SaveToFileAtomic(const QString &path, AtLink atLink) const
 {
-    WriteFileAtomic(path, Text().toLocal8Bit());
+    WriteFileAtomic(path, Text().toLocal8Bit(), atLink);
 }
 
 } // namespace qv

@@ -2,6 +2,8 @@
 // A list of text lines saved and loaded whole, as the system's text files are:
 // written with CR LF after every line (the last one too), read with CR LF, a lone CR
 // or a lone LF as the line end.
+#include "platform/core/FileWrite.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,8 +33,9 @@ public:
     // Writes the whole list, replacing the file. Throws std::runtime_error on failure.
     void SaveToFile(const QString &path) const;
     // As SaveToFile, but through a temporary file renamed over the target, so that a
-    // failed write (a full disk included) leaves the old file as it was.
-    void SaveToFileAtomic(const QString &path) const;
+    // failed write (a full disk included) leaves the old file as it was; atLink says what
+    // becomes of a link at the name.
+    void SaveToFileAtomic(const QString &path, AtLink atLink) const;
 
 private:
     QStringList lines_;

@@ -27,7 +27,7 @@ QImage LoadBitmapFile(const QString &path)
     return image;
 }
 
-void SaveBitmapFile(const QImage &image, const QString &path)
+void SaveBitmapFile(const QImage &image, const QString &path, AtLink atLink)
 {
     QByteArray data;
     QBuffer buffer(&data);
@@ -35,7 +35,7 @@ void SaveBitmapFile(const QImage &image, const QString &path)
     QImageWriter writer(&buffer, "bmp");
     if (image.isNull() || !writer.write(image))
         throw std::runtime_error(QStringLiteral("Cannot write bitmap \"%1\"").arg(path).toStdString());
-    WriteFileAtomic(path, data);
+    WriteFileAtomic(path, data, atLink);
 }
 
 void EncodeBitmap24(const QImage &image, QByteArray &data)
@@ -84,16 +84,16 @@ void EncodeBitmap24(const QImage &image, QByteArray &data)
     }
 }
 
-void SaveBitmapFile(const QImage &image, const QString &path, QByteArray &buffer)
+void SaveBitmapFile(const QImage &image, const QString &path, QByteArray &buffer, AtLink atLink)
 {
     if (image.isNull())
         throw std::runtime_error(QStringLiteral("Cannot write bitmap \"%1\"").arg(path).toStdString());
     EncodeBitmap24(image, buffer);
-    WriteFileAtomic(path, buffer);
+    WriteFileAtomic(path, buffer, atLink);
 }
 
 void Bitmap::LoadFromFile(const QString &path) { image_ = LoadBitmapFile(path); }
 
-void Bitmap::SaveToFile(const QString &path) const { SaveBitmapFile(image_, path); }
+void Bitmap::SaveToFile(const QString &path, AtLink atLink) const { SaveBitmapFile(image_, path, atLink); }
 
 } // namespace qv

@@ -2,6 +2,8 @@
 // The picture of an image control: one bitmap read from and written to Windows bitmap (BMP)
 // files. Reading accepts BMP content only, whatever the file is called; writing goes
 // through a temporary file renamed over the target, so a failed write leaves the old file.
+#include "platform/core/FileWrite.h"
+
 #include <QImage>
 #include <QString>
 
@@ -20,7 +22,7 @@ public:
     // when the file is missing or holds no valid bitmap.
     void LoadFromFile(const QString &path);
     // Throws std::runtime_error when the bitmap cannot be written.
-    void SaveToFile(const QString &path) const;
+    void SaveToFile(const QString &path, AtLink atLink) const;
 
 private:
     QImage image_;
@@ -29,11 +31,11 @@ private:
 // Reads a BMP file; throws std::runtime_error as Bitmap::LoadFromFile.
 QImage LoadBitmapFile(const QString &path);
 // Writes image as a BMP file through a temporary file; throws std::runtime_error.
-void SaveBitmapFile(const QImage &image, const QString &path);
+void SaveBitmapFile(const QImage &image, const QString &path, AtLink atLink);
 // Writes image as a 24-bit BMP file through a temporary file, encoded in buffer, whose
 // memory is kept for the next call: a series of images of one size costs one buffer.
 // Throws std::runtime_error (qv::FileWriteError when the file cannot be written).
-void SaveBitmapFile(const QImage &image, const QString &path, QByteArray &buffer);
+void SaveBitmapFile(const QImage &image, const QString &path, QByteArray &buffer, AtLink atLink);
 // The 24-bit BMP file of an image, in place of data's content (Qt's BMP writer gives the
 // same bytes, in far more time).
 void EncodeBitmap24(const QImage &image, QByteArray &data);

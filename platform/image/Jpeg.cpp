@@ -80,9 +80,9 @@ QByteArray EncodeJpeg(const QImage &image, int quality)
     return data;
 }
 
-void SaveJpegFile(const QImage &image, const QString &path, int quality)
+void SaveJpegFile(const QImage &image, const QString &path, int quality, AtLink atLink)
 {
-    WriteFileAtomic(path, EncodeJpeg(image, quality));
+    WriteFileAtomic(path, EncodeJpeg(image, quality), atLink);
 }
 
 } // namespace qv

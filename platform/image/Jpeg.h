@@ -1,6 +1,8 @@
 #pragma once
 // JPEG encoding with libjpeg: colour (three components), baseline quantisation tables,
 // sequential (not progressive), libjpeg's defaults otherwise.
+#include "platform/core/FileWrite.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -13,6 +15,6 @@ QByteArray EncodeJpeg(const QImage &image, int quality);
 
 // Encodes image and writes it through a temporary file renamed over path, so a failure
 // never leaves a damaged file in place of an existing one; throws std::runtime_error.
-void SaveJpegFile(const QImage &image, const QString &path, int quality);
+void SaveJpegFile(const QImage &image, const QString &path, int quality, AtLink atLink);
 
 } // namespace qv

@@ -32,7 +32,7 @@ void Write(const QString &name, const qv::StringList &lines, FirstStartFiles &fi
     if (EntryExists(name))
         return;
     try {
-        lines.SaveToFileAtomic(name);
+        lines.SaveToFileAtomic(name, qv::AtLink::Follow);
         files.written.push_back(name.toStdString());
     } catch (const qv::FileWriteError &e) {
         files.failures.push_back(e.what());

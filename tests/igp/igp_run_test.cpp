@@ -76,10 +76,10 @@ protected:
         // Graphs of the IGP menu's size, so that the notice lands inside them.
         QImage white(1024, 768, QImage::Format_RGB32);
         white.fill(Qt::white);
-        qv::SaveBitmapFile(white, "graph.bmp");
+        qv::SaveBitmapFile(white, "graph.bmp", qv::AtLink::Replace);
         QImage tiny(8, 8, QImage::Format_RGB32);
         tiny.fill(Qt::white);
-        qv::SaveBitmapFile(tiny, "tiny.bmp");
+        qv::SaveBitmapFile(tiny, "tiny.bmp", qv::AtLink::Replace);
 
         app_ = std::make_unique<qv::Application>();
         CreateForms(*app_);

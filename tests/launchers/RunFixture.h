@@ -90,7 +90,7 @@ protected:
     {
         QImage graph(size, QImage::Format_RGB32);
         graph.fill(Qt::white);
-        qv::SaveBitmapFile(graph, "module_graph.bmp");
+        qv::SaveBitmapFile(graph, "module_graph.bmp", qv::AtLink::Replace);
     }
     static QByteArray FileBytes(const QString &path)
     {

@@ -128,7 +128,7 @@ QImage DistributionGraph(int w, int h)
 TEST_F(FixedGraphRun, DistributionRunCropsTheModuleGraphToTheViewerSize)
 {
     DownloadSucceeds();
-    qv::SaveBitmapFile(DistributionGraph(640, 500), "module_graph.bmp");
+    qv::SaveBitmapFile(DistributionGraph(640, 500), "module_graph.bmp", qv::AtLink::Replace);
     StandIn("QV_MT_Distrib", "[ -e img/hist_mt.png ] && echo 'ERROR: old graph left'\n"
                              "cp module_graph.bmp img/hist_mt.png.bmp\ncp module_graph.bmp img/hist_mt.png\n"
                              "echo QV_MT_Distrib: done\n");
@@ -164,8 +164,8 @@ TEST_F(FixedGraphRun, DistributionRunWithoutAGraphToCropEndsNotCompletedAndClose
     DownloadSucceeds();
     // The work image still holds an earlier crop: a graph with nothing inside its margins
     // must not be replaced by it.
-    qv::SaveBitmapFile(DistributionGraph(640, 500), "module_graph.bmp");
-    qv::SaveBitmapFile(DistributionGraph(80, 124), "tiny_graph.bmp");
+    qv::SaveBitmapFile(DistributionGraph(640, 500), "module_graph.bmp", qv::AtLink::Replace);
+    qv::SaveBitmapFile(DistributionGraph(80, 124), "tiny_graph.bmp", qv::AtLink::Replace);
     StandIn("QV_MT_Distrib", "cp module_graph.bmp img/hist_mt.png.bmp\n");
     MainFrm->BtnMTDistrib->click();
     ASSERT_TRUE(ui_.errors.isEmpty());
@@ -207,9 +207,9 @@ TEST_F(FixedGraphRun, MessageLossRunReplacesOnlyItsOwnGraphs)
     DownloadSucceeds();
     QImage graph(1024, 768, QImage::Format_RGB32);
     graph.fill(Qt::white);
-    qv::SaveBitmapFile(graph, "module_graph.bmp");
-    qv::SaveBitmapFile(graph, "img/QV_MT_GAP_1.bmp");
-    qv::SaveBitmapFile(graph, "img/QV_MT_GAP_3.bmp"); // not the run's
+    qv::SaveBitmapFile(graph, "module_graph.bmp", qv::AtLink::Replace);
+    qv::SaveBitmapFile(graph, "img/QV_MT_GAP_1.bmp", qv::AtLink::Replace);
+    qv::SaveBitmapFile(graph, "img/QV_MT_GAP_3.bmp", qv::AtLink::Replace); // not the run's
     StandIn("QV_MT_GAP", "[ -e img/QV_MT_GAP_1.bmp ] && echo 'ERROR: old graph left'\n"
                          "cp module_graph.bmp img/QV_MT_GAP_1.bmp\ncp module_graph.bmp img/QV_MT_GAP_2.bmp\n");
     FrmViewer->Zoomon06secs1->SetChecked(true);

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QSet>
 #include <QTemporaryDir>
@@ -135,6 +136,26 @@ TEST(Chart, SavesA24BitBmpAndReplacesAnOldFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"chart.bmp"}); // no temporary left
     QImage loaded(path);
     EXPECT_GT(CountPixels(loaded, qRgb(0, 0, 0)), 100); // title and axes: not blank
+}
+
+// A module's chart is made anew: a link at its name is replaced, what it leads to kept.
+TEST(Chart, SavedChartReplacesALinkAtItsNameAndLeavesItsTargetAlone)
+{
+    QTemporaryDir dir, outside;
+    const QString user = outside.filePath("user.bmp");
+    {
+        QFile file(user);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own picture");
+    }
+    const QString path = dir.filePath("QV_UDRE_PRN120_1.bmp");
+    ASSERT_TRUE(QFile::link(user, path));
+    Chart().SaveBmp(path);
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(QImage(path).size(), QSize(875, 647));
+    QFile file(user);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the user's own picture");
 }
 
 TEST(Chart, SavingIntoAMissingFolderThrows)

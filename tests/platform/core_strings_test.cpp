@@ -52,7 +52,7 @@ TEST(StringList, SavesWithCrLfAfterEveryLineAndLoadsBack)
     QTemporaryDir dir;
     const QString path = dir.filePath("x.txt");
     qv::StringList l{"1", "", "2003"};
-    l.SaveToFileAtomic(path);
+    l.SaveToFileAtomic(path, qv::AtLink::Replace);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("1\r\n\r\n2003\r\n"));

@@ -1,0 +1,147 @@
+// Whole-file writes and what they do with a link at the name; file names read as the
+// system's bytes and shown readably.
+#include "platform/core/FileNames.h"
+#include "platform/core/FileWrite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Any bytes: Qt's own file names cannot open every name.
+QByteArray Read(const QByteArray &path)
+{
+    QFile f;
+    const int fd = ::open(path.constData(), O_RDONLY);
+    return fd >= 0 && f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ? f.readAll()
+                                                                                   : QByteArray("(none)");
+}
+
+bool IsLink(const QByteArray &path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::vector<QByteArray> Sorted(std::vector<QByteArray> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(WriteFileAtomic, ALinkAtTheNameIsReplacedOrWrittenThroughAsAsked)
+{
+    enum class Before { Nothing, File, Link, LinkToLink, DanglingLink };
+    using qv::AtLink;
+    const struct {
+        const char *name;
+        Before before;
+        AtLink atLink;
+        const char *holder;  // the file that holds the new data afterwards
+        bool nameIsLink;     // whether a link still stands at the name
+    } cases[] = {
+        {"new file, replace", Before::Nothing, AtLink::Replace, "name", false},
+        {"new file, follow", Before::Nothing, AtLink::Follow, "name", false},
+        {"old file, replace", Before::File, AtLink::Replace, "name", false},
+        {"old file, follow", Before::File, AtLink::Follow, "name", false},
+        {"link, replace", Before::Link, AtLink::Replace, "name", false},
+        {"link, follow", Before::Link, AtLink::Follow, "outside/user.txt", true},
+        {"link to a link, replace", Before::LinkToLink, AtLink::Replace, "name", false},
+        {"link to a link, follow", Before::LinkToLink, AtLink::Follow, "outside/user.txt", true},
+        {"link to nothing, replace", Before::DanglingLink, AtLink::Replace, "name", false},
+        {"link to nothing, follow", Before::DanglingLink, AtLink::Follow, "outside/missing.txt", true},
+    };
+    const QByteArray user = "the user's own bytes\r\n", data = "made anew\r\n";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        ASSERT_TRUE(QDir().mkdir("outside"));
+        QFile userFile("outside/user.txt");
+        ASSERT_TRUE(userFile.open(QIODevice::WriteOnly));
+        userFile.write(user);
+        userFile.close();
+        switch (c.before) {
+        case Before::Nothing:
+            break;
+        case Before::File:
+            ASSERT_TRUE(QFile::copy("outside/user.txt", "name"));
+            break;
+        case Before::Link:
+            ASSERT_EQ(::symlink("outside/user.txt", "name"), 0);
+            break;
+        case Before::LinkToLink:
+            ASSERT_EQ(::symlink("user.txt", "outside/middle"), 0);
+            ASSERT_EQ(::symlink("outside/middle", "name"), 0);
+            break;
+        case Before::DanglingLink:
+            ASSERT_EQ(::symlink("outside/missing.txt", "name"), 0);
+            break;
+        }
+
+        qv::WriteFileAtomic("name", data, c.atLink);
+
+        EXPECT_EQ(Read(c.holder), data);
+        EXPECT_EQ(IsLink("name"), c.nameIsLink);
+        if (QByteArray(c.holder) != "outside/user.txt") {
+            EXPECT_EQ(Read("outside/user.txt"), user) << "a file the write did not make is left alone";
+        }
+        if (c.before == Before::LinkToLink) {
+            EXPECT_TRUE(IsLink("outside/middle"));
+        }
+        std::vector<QByteArray> expected{"name", "outside"};
+        EXPECT_EQ(Sorted(qv::FolderEntryNames(".")), expected) << "no temporary file stays";
+    }
+    QDir::setCurrent(QDir::tempPath());
+}
+
+TEST(WriteFileAtomic, AnyBytesNameTheFileAndItsErrors)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    qv::WriteFileAtomicRaw(folder + "q\xff.bmp", "data", qv::AtLink::Replace);
+    EXPECT_EQ(Read(folder + "q\xff.bmp"), "data");
+    EXPECT_EQ(qv::FolderEntryNames(folder), std::vector<QByteArray>{"q\xff.bmp"});
+    try {
+        qv::WriteFileAtomicRaw(folder + "missing\xfe/q.bmp", "data", qv::AtLink::Replace);
+        ADD_FAILURE() << "no failure";
+    } catch (const qv::FileWriteError &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  "Cannot write file \"" + dir.path() + "/missing\\xFE/q.bmp\". No such file or directory");
+    }
+    // QTemporaryDir cannot remove such a name.
+    std::filesystem::remove_all(folder.toStdString());
+}
+
+TEST(ReadableFileName, ShowsEveryByteThatIsNotValidUtf8OrAControlAsHex)
+{
+    const struct {
+        const char *name;
+        const char *shown;
+    } cases[] = {
+        {"QV_UDRE_PRN002_1.bmp", "QV_UDRE_PRN002_1.bmp"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80.png", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80.png"},
+        {"q\xff.png", "q\\xFF.png"},
+        {"latin1 caf\xe9.png", "latin1 caf\\xE9.png"},
+        {"cut \xe2\x82.png", "cut \\xE2\\x82.png"},          // a sequence that ends too soon
+        {"end \xc3", "end \\xC3"},                           // ... at the end of the name
+        {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},        // "/" in two bytes
+        {"surrogate \xed\xa0\x80", "surrogate \\xED\\xA0\\x80"},
+        {"beyond \xf4\x90\x80\x80", "beyond \\xF4\\x90\\x80\\x80"},
+        {"stray \x80 continuation", "stray \\x80 continuation"},
+        {"two\nlines\r.png", "two\\x0Alines\\x0D.png"},     // one name, one line
+        {"tab\tdel\x7f", "tab\\x09del\\x7F"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(qv::ReadableFileName(c.name), QString::fromUtf8(c.shown)) << c.shown;
+}
+
+} // namespace

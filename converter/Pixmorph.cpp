@@ -5,10 +5,16 @@
 // converted; the exit code is then 1. Copies are written through a temporary file, so a
 // failed save leaves an earlier copy as it was, and replace whatever stands at their name:
 // a link there is replaced, the file it leads to left alone.
+//
+// Every entry is seen whatever bytes its name holds; the lines show a name that is not valid
+// UTF-8 with each stray byte as \xNN.
 #include "converter/TreeScan.h"
 #include "platform/core/ConsoleProgram.h"
+#include "platform/core/FileNames.h"
+#include "platform/core/FileWrite.h"
 #include "platform/image/Bitmap.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -19,11 +25,14 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
-QStringList FolderList;
-QString CurrentFolder;
+QList<QByteArray> FolderList;
+QByteArray CurrentFolder;
 int ConvertedCount = 0;
 int FailedCount = 0;
 
@@ -43,7 +52,7 @@ class TObj : public QObject {
   public:
     void AddFolder(QObject *Sender) {
         if (const auto *Scanner = qobject_cast<TTreeScanner *>(Sender))
-            FolderList.append(Scanner->FileFound());
+            FolderList.append(Scanner->RawFileFound());
     }
 };
 
@@ -55,11 +64,22 @@ void CollectFolders() {
     Scanner->StartSearch();
 }
 
-// Draws the image read by Reader onto white and saves it as Path + ".bmp".
-void ConvertImage(const QString &Path, QImageReader &Reader) {
+// Reads the image at Path (the system's bytes; Shown is how the lines name it) with the
+// reader that Prepare sets up, draws it onto white and saves it as Path + ".bmp".
+void ConvertImage(const QByteArray &Path, const QString &Shown,
+                  const std::function<void(QImageReader &)> &Prepare) {
+    const int Fd = ::open(Path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (Fd < 0) {
+        Fail(Shown, QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    QFile File;
+    File.open(Fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    QImageReader Reader(&File);
+    Prepare(Reader);
     QImage Image;
     if (!Reader.read(&Image)) {
-        Fail(Path, Reader.errorString());
+        Fail(Shown, Reader.errorString());
         return;
     }
     QImage Copy(Image.size(), QImage::Format_RGB32);
@@ -69,26 +89,27 @@ void ConvertImage(const QString &Path, QImageReader &Reader) {
         Painter.drawImage(0, 0, Image);
     }
     try {
-        qv::SaveBitmapFile(Copy, Path + QStringLiteral(".bmp"), qv::AtLink::Replace);
+        QByteArray Bmp;
+        qv::EncodeBitmap24(Copy, Bmp);
+        qv::WriteFileAtomicRaw(Path + ".bmp", Bmp, qv::AtLink::Replace);
     } catch (const std::exception &E) {
-        Fail(Path, QString::fromLocal8Bit(E.what()));
+        Fail(Shown, QString::fromLocal8Bit(E.what()));
         return;
     }
     ++ConvertedCount;
 }
 
 // The PNG loader goes by the file's content.
-void ConvertPng(const QString &Path) {
-    QImageReader Reader(Path);
-    Reader.setDecideFormatFromContent(true);
-    ConvertImage(Path, Reader);
+void ConvertPng(const QByteArray &Path, const QString &Shown) {
+    ConvertImage(Path, Shown, [](QImageReader &Reader) { Reader.setDecideFormatFromContent(true); });
 }
 
 // The XPM loader is chosen by the file's extension.
-void ConvertXpm(const QString &Path) {
-    QImageReader Reader(Path, "xpm");
-    Reader.setAutoDetectImageFormat(false);
-    ConvertImage(Path, Reader);
+void ConvertXpm(const QByteArray &Path, const QString &Shown) {
+    ConvertImage(Path, Shown, [](QImageReader &Reader) {
+        Reader.setFormat("xpm");
+        Reader.setAutoDetectImageFormat(false);
+    });
 }
 
 void ConvertFilesOfType(const QString &Extension) {
@@ -106,12 +127,13 @@ void ConvertFilesOfType(const QString &Extension) {
     }
     SortByName(Matches);
     for (const TFolderEntry &Entry : Matches) {
-        const QString Path = CurrentFolder + Entry.Name;
-        Print(QStringLiteral("Converting ") + Path);
+        const QByteArray Path = CurrentFolder + Entry.RawName;
+        const QString Shown = qv::ReadableFileName(Path);
+        Print(QStringLiteral("Converting ") + Shown);
         if (Type == u"png")
-            ConvertPng(Path);
+            ConvertPng(Path, Shown);
         else
-            ConvertXpm(Path);
+            ConvertXpm(Path, Shown);
     }
 }
 
@@ -133,8 +155,8 @@ void ConvertFolder() {
 }
 
 void ConvertAllFolders() {
-    for (const QString &Folder : FolderList) {
-        CurrentFolder = Folder.endsWith(u'/') ? Folder : Folder + u'/';
+    for (const QByteArray &Folder : FolderList) {
+        CurrentFolder = Folder.endsWith('/') ? Folder : Folder + '/';
         ConvertFolder();
     }
 }

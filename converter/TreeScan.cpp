@@ -2,11 +2,17 @@
 
 #include <QCollator>
 #include <QCoreApplication>
+#include "platform/core/FileNames.h"
+
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QLocale>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,17 +83,23 @@ QString JoinCommaText(const QStringList &Items) {
 
 } // namespace
 
-QList<TFolderEntry> ListFolder(const QString &Folder) {
+QList<TFolderEntry> ListFolder(const QByteArray &Folder) {
     QList<TFolderEntry> Entries;
-    const QFileInfoList Infos = QDir(Folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo &Info : Infos) {
+    const QByteArray Prefix = Folder.isEmpty() || Folder.endsWith('/') ? Folder : Folder + '/';
+    for (const QByteArray &Raw : qv::FolderEntryNames(Folder)) {
+        const QByteArray Path = Prefix + Raw;
+        struct stat Link, Target;
+        const bool IsLink = ::lstat(Path.constData(), &Link) == 0 && S_ISLNK(Link.st_mode);
+        // What a link leads to counts; a link that leads nowhere is neither file nor folder.
+        const bool Found = ::stat(Path.constData(), &Target) == 0;
+        const bool IsFile = Found && S_ISREG(Target.st_mode);
         TFolderEntry Entry;
-        Entry.Name = Info.fileName();
-        Entry.Folder = Info.isDir();
-        Entry.System = (!Info.isFile() && !Info.isDir()) || (Info.isSymLink() && Info.isDir());
-        Entry.Hidden = Entry.Name.startsWith(u'.');
-        Entry.Size = Info.isFile() ? Info.size() : 0;
+        Entry.RawName = Raw;
+        Entry.Name = QFile::decodeName(Raw);
+        Entry.Folder = Found && S_ISDIR(Target.st_mode);
+        Entry.System = (!IsFile && !Entry.Folder) || (IsLink && Entry.Folder);
+        Entry.Hidden = Raw.startsWith('.');
+        Entry.Size = IsFile ? qint64(Target.st_size) : 0;
         Entries.append(Entry);
     }
     return Entries;
@@ -97,10 +109,14 @@ void SortByName(QList<TFolderEntry> &Entries) {
     const QCollator Collator = NameCollator();
     std::sort(Entries.begin(), Entries.end(), [&](const TFolderEntry &A, const TFolderEntry &B) {
         const int Order = Collator.compare(A.Name, B.Name);
-        return Order != 0 ? Order < 0 : A.Name < B.Name;
+        if (Order != 0)
+            return Order < 0;
+        return A.Name != B.Name ? A.Name < B.Name : A.RawName < B.RawName;
     });
     Entries.erase(std::unique(Entries.begin(), Entries.end(),
-                              [](const TFolderEntry &A, const TFolderEntry &B) { return A.Name == B.Name; }),
+                              [](const TFolderEntry &A, const TFolderEntry &B) {
+                                  return A.Name == B.Name && A.RawName == B.RawName;
+                              }),
                   Entries.end());
 }
 
@@ -170,19 +186,40 @@ void TTreeScanner::Fire(const TNotifyEvent &Event) {
         Handler(this);
 }
 
+namespace {
+
+// The current folder as the system's bytes (QDir's form of it may have lost some).
+QByteArray CurrentFolder() {
+    QByteArray Path(4096, '\0');
+    while (!::getcwd(Path.data(), size_t(Path.size()))) {
+        if (errno != ERANGE)
+            return QFile::encodeName(QDir::currentPath());
+        Path.resize(Path.size() * 2);
+    }
+    Path.truncate(qsizetype(std::strlen(Path.constData())));
+    return Path;
+}
+
+} // namespace
+
+void TTreeScanner::Report(const QByteArray &Path) {
+    FRawFileFound = Path;
+    FFileFound = QFile::decodeName(Path);
+}
+
 void TTreeScanner::StartSearch() {
     FSearchInProgress = true;
-    FFileFound.clear();
+    Report(QByteArray());
     FFileSize = 0;
-    if (FInitialDirectory.isEmpty())
-        FInitialDirectory = QDir::currentPath();
-    if (!FInitialDirectory.endsWith(u'/'))
-        FInitialDirectory += u'/';
+    QByteArray Start = FInitialDirectory.isEmpty() ? CurrentFolder() : QFile::encodeName(FInitialDirectory);
+    if (!Start.endsWith('/'))
+        Start += '/';
+    FInitialDirectory = QFile::decodeName(Start);
     FSearchMasks.clear();
     for (const QString &Mask : FMasks)
         FSearchMasks.emplace_back(Mask);
     try {
-        ScanFolder(FInitialDirectory);
+        ScanFolder(Start);
     } catch (...) {
         // The walker is idle again, so its masks can be set for the next search.
         FSearchInProgress = false;
@@ -192,13 +229,13 @@ void TTreeScanner::StartSearch() {
     Fire(OnSearchDone);
 }
 
-void TTreeScanner::ScanFolder(const QString &Folder) {
+void TTreeScanner::ScanFolder(const QByteArray &Folder) {
     // Keep the application responsive during long walks.
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
 
     FFileSize = 0;
-    FFileFound = Folder;
+    Report(Folder);
     Fire(OnDirectoryFound);
 
     // The folder is listed once, on entry: a folder made by a handler during this visit is
@@ -225,18 +262,18 @@ void TTreeScanner::ScanFolder(const QString &Folder) {
     SortByName(Files);
 
     for (const TFolderEntry &File : Files) {
-        FFileFound = Folder + File.Name;
+        Report(Folder + File.RawName);
         FFileSize = qint32(quint32(quint64(File.Size)));
         Fire(OnFileFound);
     }
     FFileSize = 0;
 
     for (const TFolderEntry &SubFolder : SubFolders) {
-        const QString Path = Folder + SubFolder.Name + u'/';
+        const QByteArray Path = Folder + SubFolder.RawName + '/';
         if (FRecursive) {
             ScanFolder(Path);
         } else {
-            FFileFound = Path;
+            Report(Path);
             Fire(OnDirectoryFound);
         }
     }

@@ -6,6 +6,10 @@
 // an entry that is neither a plain file nor a real folder (device, pipe, socket, dangling
 // link, or a link to a folder) counts as a system entry. System folders are never walked, so
 // a link loop cannot make a walk endless.
+//
+// Names are read as the system's bytes: an entry whose name is not valid UTF-8 is seen as
+// any other, under a Name in which each such byte stands as U+FFFD, and its true bytes.
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -18,18 +22,21 @@ using TNotifyEvent = std::function<void(QObject *Sender)>;
 
 // One entry of a folder listing.
 struct TFolderEntry {
-    QString Name;
+    QString Name;       // for masks and order
+    QByteArray RawName; // as the system holds it
     bool Folder = false;
     bool System = false;
     bool Hidden = false;
     qint64 Size = 0;
 };
 
-// Every entry of a folder except "." and ".."; empty when the folder cannot be listed.
-QList<TFolderEntry> ListFolder(const QString &Folder);
+// Every entry of a folder (a path as the system's bytes) except "." and ".."; empty when the
+// folder cannot be listed.
+QList<TFolderEntry> ListFolder(const QByteArray &Folder);
 
 // Sorts entries case-insensitively by the user's locale; names that differ only by case are
-// different files here, so both stay, in a fixed order. Entries with the same name fall away.
+// different files here, so both stay, in a fixed order, as do names that read the same but
+// differ in their bytes. Entries with the same name fall away.
 void SortByName(QList<TFolderEntry> &Entries);
 
 // A file-search mask: "*" stands for any run of characters, "?" for one, letters match
@@ -56,6 +63,8 @@ class TTreeScanner : public QObject {
 
     // Path of the folder (ending in "/") or file being reported.
     const QString &FileFound() const { return FFileFound; }
+    // The same path as the system's bytes, which opens the entry whatever its name holds.
+    const QByteArray &RawFileFound() const { return FRawFileFound; }
     // Low 32 bits of the reported file's size; 0 while a folder is reported.
     qint32 FileSize() const { return FFileSize; }
     bool SearchInProgress() const { return FSearchInProgress; }
@@ -85,11 +94,13 @@ class TTreeScanner : public QObject {
     void StartSearch();
 
   private:
-    void ScanFolder(const QString &Folder);
+    void ScanFolder(const QByteArray &Folder);
+    void Report(const QByteArray &Path);
     void AddMask(const QString &Mask);
     void Fire(const TNotifyEvent &Event);
 
     QString FFileFound;
+    QByteArray FRawFileFound;
     qint32 FFileSize = 0;
     bool FSearchInProgress = false;
     QString FInitialDirectory;

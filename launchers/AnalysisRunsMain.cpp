@@ -96,10 +96,7 @@ public:
     void ReleaseViewerGraph() override { m_.ReleaseViewerGraph(); }
     void DeleteConvertedImages(const QString &pattern, const QStringList &spared) override
     {
-        // A PNG the converter could not copy stays: it is the only form of that graph.
-        for (const QString &path : ImageFolderEntries(pattern, spared))
-            if (QFileInfo::exists(path + QStringLiteral(".bmp")))
-                QFile::remove(path);
+        DeleteConvertedImageEntries(pattern, spared);
     }
     // Source: TempImage of AddCopyright, sized to the module's graph; target: the canvas
     // of TempImage1 of Imagecopy, which keeps its bitmap from one crop to the next.

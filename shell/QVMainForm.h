@@ -187,10 +187,13 @@ public:
     // hidden and unfitted (toggles unticked, the picture no longer stretched), scrolled to
     // the origin, 800 x 600 in the normal state.
     void MakeMenuInvisible();
-    // Deletes every entry of img matching the wildcard and none of spared; entries that
-    // cannot go stay. The viewer stops offering the graphs deleted (GraphsDeleted).
+    // Deletes every entry of img matching the wildcard and none of spared, whatever bytes
+    // its name holds, and the temporary files that writes of such names left behind when
+    // stopped midway; entries that cannot go stay. The viewer stops offering the graphs
+    // deleted (GraphsDeleted).
     void DeleteImages(const QString &pattern, const QStringList &spared = {});
-    // Deletes one file of img by its name; a file that cannot go stays. As DeleteImages.
+    // Deletes one file of img by its name, and the temporary files that writes of it left
+    // behind; a file that cannot go stays. As DeleteImages.
     void DeleteImageFile(const QString &fileName);
     // Runs img/Pixmorph with img as the current directory; without img nothing runs. False
     // when the converter could not start or ended by a signal (images it could not convert

@@ -1,5 +1,7 @@
 #include "shell/ResultSteps.h"
 
+#include "platform/core/FileNames.h"
+#include "platform/core/FileWrite.h"
 #include "platform/image/GraphNotice.h"
 #include "shell/Settings.h"
 #include "shell/QVMainForm.h"
@@ -13,7 +15,11 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString NoticeText()
 {
@@ -93,28 +99,81 @@ void TMainFrm::MakeMenuInvisible()
     v->SetCentered(true);
 }
 
-QStringList ImageFolderEntries(const QString &pattern, const QStringList &spared)
+namespace {
+
+// Relative to the current directory: its name as QDir gives it may have lost bytes.
+const QByteArray kImageFolder = QByteArrayLiteral("img/");
+
+// A wildcard matches as QDir's listings match it: case-insensitively. A name that is not
+// valid UTF-8 is matched with U+FFFD for each stray byte.
+bool Matches(const QStringList &patterns, const QByteArray &name)
 {
-    const QDir folder(QDir::currentPath() + QStringLiteral("/img"));
-    QStringList paths;
-    for (const QString &name :
-         folder.entryList(QStringList{pattern}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        if (spared.isEmpty() || !QDir::match(spared, name))
-            paths << folder.filePath(name);
+    return !patterns.isEmpty() && QDir::match(patterns, QFile::decodeName(name));
+}
+
+// The names in img that match one of patterns and none of spared.
+std::vector<QByteArray> MatchingNames(const QStringList &patterns, const QStringList &spared)
+{
+    std::vector<QByteArray> names;
+    for (QByteArray &name : qv::FolderEntryNames(kImageFolder))
+        if (Matches(patterns, name) && !Matches(spared, name))
+            names.push_back(std::move(name));
+    return names;
+}
+
+QStringList TemporaryPatterns(const QStringList &patterns)
+{
+    QStringList temporaries;
+    for (const QString &pattern : patterns)
+        temporaries << qv::WriteTemporaryPattern(pattern);
+    return temporaries;
+}
+
+} // namespace
+
+QList<QByteArray> ImageFolderEntries(const QString &pattern, const QStringList &spared)
+{
+    QList<QByteArray> paths;
+    for (const QByteArray &name : MatchingNames({pattern}, spared))
+        paths << kImageFolder + name;
     return paths;
 }
 
 QStringList DeleteImageEntries(const QString &pattern, const QStringList &spared, QSet<QString> *deleted)
 {
     QStringList kept;
-    for (const QString &path : ImageFolderEntries(pattern, spared)) {
-        QFile entry(path);
-        if (!entry.remove())
-            kept << QStringLiteral("img/") + QFileInfo(path).fileName() + QStringLiteral(": ") + entry.errorString();
+    // One listing for both, so that a name matching both is deleted once.
+    std::vector<QByteArray> names = MatchingNames({pattern}, spared);
+    for (QByteArray &name : MatchingNames(TemporaryPatterns({pattern}), TemporaryPatterns(spared)))
+        if (!Matches({pattern}, name) || Matches(spared, name))
+            names.push_back(std::move(name));
+    for (const QByteArray &name : names) {
+        const QString shown = qv::ReadableFileName(name);
+        if (::unlink((kImageFolder + name).constData()) != 0)
+            kept << QStringLiteral("img/") + shown + QStringLiteral(": ") +
+                        QString::fromLocal8Bit(std::strerror(errno));
         else if (deleted)
-            deleted->insert(QFileInfo(path).fileName());
+            deleted->insert(shown);
     }
     return kept;
+}
+
+bool DeleteImageFileAndTemporaries(const QString &fileName)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    for (const QByteArray &entry : qv::FolderEntryNames(kImageFolder))
+        if (qv::IsWriteTemporaryOf(entry, name))
+            ::unlink((kImageFolder + entry).constData());
+    return ::unlink((kImageFolder + name).constData()) == 0;
+}
+
+void DeleteConvertedImageEntries(const QString &pattern, const QStringList &spared)
+{
+    // An image the converter could not copy stays: it is the only form of that graph.
+    struct stat copy;
+    for (const QByteArray &path : ImageFolderEntries(pattern, spared))
+        if (::stat((path + ".bmp").constData(), &copy) == 0)
+            ::unlink(path.constData());
 }
 
 void TMainFrm::DeleteImages(const QString &pattern, const QStringList &spared)
@@ -127,7 +186,7 @@ void TMainFrm::DeleteImages(const QString &pattern, const QStringList &spared)
 
 void TMainFrm::DeleteImageFile(const QString &fileName)
 {
-    if (QFile::remove(ImagePath(fileName)))
+    if (DeleteImageFileAndTemporaries(fileName))
         GraphsDeleted({fileName});
 }
 

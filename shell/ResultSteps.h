@@ -1,5 +1,7 @@
 #pragma once
 // Settings and constants of the result steps (the steps themselves are members of TMainFrm).
+#include <QByteArray>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -12,12 +14,23 @@ inline const QString kDefaultNoticeText = QStringLiteral("Quorvel v2.0 - Copyrig
 // or kDefaultNoticeText when it is missing or empty.
 QString NoticeText();
 
-// Full paths of the entries of img (below the current directory, taken now) whose names
-// match the wildcard and none of the wildcards of spared, hidden and system entries included.
-QStringList ImageFolderEntries(const QString &pattern, const QStringList &spared = {});
+// Paths ("img/<name>" as the system's bytes) of the entries of img below the current
+// directory, taken now, whose names match the wildcard and none of the wildcards of spared:
+// hidden and system entries included, and names that are not valid UTF-8 as well.
+QList<QByteArray> ImageFolderEntries(const QString &pattern, const QStringList &spared = {});
 
-// Deletes the entries that ImageFolderEntries finds, adding the name of each one deleted to
-// deleted when given. Returns one text per entry that could not be deleted:
-// "img/<name>: <reason>".
+// Deletes the entries that ImageFolderEntries finds, and the temporary files that writes of
+// such names left behind when they were stopped midway (those of spared names excepted),
+// adding the name of each one deleted to deleted when given. Returns one text per entry that
+// could not be deleted: "img/<name>: <reason>". Names are given as ReadableFileName shows
+// them.
 QStringList DeleteImageEntries(const QString &pattern, const QStringList &spared = {},
                                QSet<QString> *deleted = nullptr);
+
+// Deletes img/<fileName> and the temporary files that writes of it left behind; true when
+// the file itself was deleted.
+bool DeleteImageFileAndTemporaries(const QString &fileName);
+
+// Deletes the entries that ImageFolderEntries finds that have their converted copy
+// ("<name>.bmp") beside them.
+void DeleteConvertedImageEntries(const QString &pattern, const QStringList &spared);

@@ -1,5 +1,8 @@
 // Runs the converter program in a scratch folder tree, as the main program does, and checks
 // its console lines, exit code and the BMP copies it leaves.
+#include "platform/core/FileNames.h"
+#include "platform/core/FileWrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -10,7 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 inline void PrintTo(const QString &Text, std::ostream *Out) {
     *Out << '"' << Text.toStdString() << '"';
@@ -53,14 +60,15 @@ class PixmorphTest : public ::testing::Test {
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
-    // FileSizeLimit > 0 makes every write beyond that many bytes fail in the program.
+    // FileSizeLimit > 0 makes every write beyond that many bytes fail in the program, or,
+    // with KilledAtLimit, end the program there by its signal, as a kill midway would.
     // Joined: standard error joined with the output, as the main window reads them, and a
     // session without XDG_RUNTIME_DIR, about which Qt has its own say.
-    RunResult Run(rlim_t FileSizeLimit = 0, bool Joined = false) {
+    RunResult Run(rlim_t FileSizeLimit = 0, bool Joined = false, bool KilledAtLimit = false) {
         QProcess Process;
         if (FileSizeLimit > 0)
-            Process.setChildProcessModifier([FileSizeLimit] {
-                std::signal(SIGXFSZ, SIG_IGN);
+            Process.setChildProcessModifier([FileSizeLimit, KilledAtLimit] {
+                std::signal(SIGXFSZ, KilledAtLimit ? SIG_DFL : SIG_IGN);
                 const rlimit Limit{FileSizeLimit, FileSizeLimit};
                 setrlimit(RLIMIT_FSIZE, &Limit);
             });
@@ -103,7 +111,9 @@ class PixmorphTest : public ::testing::Test {
     // Checks that Rel + ".bmp" is a 24-bit BMP of the test image drawn onto white.
     void ExpectCopy(const QString &Rel, int Width = 3) {
         SCOPED_TRACE(Rel.toStdString());
-        const QByteArray Data = Contents(Rel + ".bmp");
+        ExpectCopyData(Contents(Rel + ".bmp"), Width);
+    }
+    static void ExpectCopyData(const QByteArray &Data, int Width = 3) {
         ASSERT_GE(Data.size(), 30);
         EXPECT_TRUE(Data.startsWith("BM"));
         EXPECT_EQ(quint8(Data[28]), 24) << "bits per pixel";
@@ -113,6 +123,21 @@ class PixmorphTest : public ::testing::Test {
         EXPECT_EQ(Copy.pixelColor(0, 0), QColor(Qt::white));
         EXPECT_EQ(Copy.pixelColor(Width - 1, 1), Red);
     }
+
+    // The same for a path given as the system's bytes.
+    QByteArray RawContents(const QByteArray &Rel) {
+        QFile F;
+        const int Fd = ::open(QByteArray(QFile::encodeName(Root()) + Rel).constData(), O_RDONLY);
+        return Fd >= 0 && F.open(Fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ? F.readAll()
+                                                                                       : QByteArray();
+    }
+    bool IsLink(const QString &Rel) {
+        struct stat St;
+        return ::lstat(QFile::encodeName(Root() + Rel).constData(), &St) == 0 && S_ISLNK(St.st_mode);
+    }
+
+    // Names that are not valid UTF-8 are more than QTemporaryDir can remove.
+    void TearDown() override { std::filesystem::remove_all(Dir.path().toStdString()); }
 
     QTemporaryDir Dir;
 };
@@ -275,6 +300,93 @@ TEST_F(PixmorphTest, EveryRunConvertsAgainAndReplacesTheCopies) {
     ExpectCopy("a.png", 5);
     ExpectCopy("b.xpm");
     EXPECT_EQ(FilesIn("").size(), 4) << "copies are not converted again";
+}
+
+// A link at the copy's name (to a picture outside the working folder, to nothing, to a
+// folder) is replaced by the copy; what it leads to is left as it was.
+TEST_F(PixmorphTest, CopyReplacesALinkAtItsNameAndLeavesItsTargetAlone) {
+    QTemporaryDir Outside;
+    const QString User = Outside.filePath("user.bmp");
+    {
+        QFile F(User);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write("the user's own picture");
+    }
+    ASSERT_TRUE(QDir().mkdir(Outside.filePath("folder")));
+    const struct {
+        const char *Image;
+        QString Target;
+    } Cases[] = {
+        {"file.png", User},
+        {"nothing.png", Outside.filePath("missing.bmp")},
+        {"folder.png", Outside.filePath("folder")},
+    };
+    for (const auto &Case : Cases) {
+        MakeImage(Case.Image);
+        ASSERT_TRUE(QFile::link(Case.Target, Root() + Case.Image + ".bmp"));
+    }
+
+    const RunResult Result = Run();
+    EXPECT_EQ(Result.ExitCode, 0);
+    EXPECT_EQ(Result.Lines.last(), "Converted 3 images to BMP format.");
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Image);
+        EXPECT_FALSE(IsLink(QString(Case.Image) + ".bmp"));
+        ExpectCopy(Case.Image);
+    }
+    QFile F(User);
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    EXPECT_EQ(F.readAll(), "the user's own picture");
+    EXPECT_EQ(QDir(Outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"folder", "user.bmp"}));
+    EXPECT_TRUE(QDir(Outside.filePath("folder")).isEmpty());
+}
+
+// Every image is seen whatever bytes its name (or its folder's) holds: converted beside it
+// under its own bytes, and named in the lines with each stray byte as \xNN.
+TEST_F(PixmorphTest, NamesThatAreNotUtf8AreConvertedAndNamedReadably) {
+    const QByteArray Root = QFile::encodeName(this->Root());
+    ASSERT_EQ(::mkdir(QByteArray(Root + "sub\xfe").constData(), 0700), 0);
+    QImage Image(3, 2, QImage::Format_ARGB32);
+    Image.fill(Qt::transparent);
+    for (int X = 0; X < 3; ++X)
+        Image.setPixelColor(X, 1, Red);
+    for (const char *Name : {"q\xff.png", "q\xfe.png", "sub\xfe/caf\xe9.png", "sub\xfe/pic\x01.xpm"}) {
+        QFile File;
+        const int Fd = ::open(QByteArray(Root + Name).constData(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_TRUE(File.open(Fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        ASSERT_TRUE(Image.save(&File, QByteArray(Name).endsWith(".png") ? "PNG" : "XPM")) << Name;
+    }
+
+    const RunResult Result = Run();
+    EXPECT_EQ(Result.ExitCode, 0);
+    const QString R = this->Root();
+    QStringList Expected =
+        FolderLines({"Converting " + R + "q\\xFE.png", "Converting " + R + "q\\xFF.png"}, {});
+    Expected << FolderLines({"Converting " + R + "sub\\xFE/caf\\xE9.png"},
+                            {"Converting " + R + "sub\\xFE/pic\\x01.xpm"});
+    Expected << "Converted 4 images to BMP format.";
+    EXPECT_EQ(Result.Lines.mid(2), Expected);
+    for (const char *Copy :
+         {"q\xff.png.bmp", "q\xfe.png.bmp", "sub\xfe/caf\xe9.png.bmp", "sub\xfe/pic\x01.xpm.bmp"}) {
+        SCOPED_TRACE(qv::ReadableFileName(Copy).toStdString());
+        ExpectCopyData(RawContents(Copy));
+    }
+}
+
+// A converter ended midway (killed while it writes a copy) leaves the temporary file of that
+// write, under the form that deletions of the copy's name look for.
+TEST_F(PixmorphTest, KilledWhileWritingItLeavesTheTemporaryThatDeletionsLookFor) {
+    MakeImage("big.png", 200);
+    const RunResult Result = Run(1000, false, true);
+    EXPECT_EQ(Result.ExitCode, -1) << "ended by its signal";
+    EXPECT_EQ(Result.Lines.last(), "Converting " + Root() + "big.png");
+    const QStringList Left = FilesIn("");
+    ASSERT_EQ(Left.size(), 2) << Left.join(' ').toStdString();
+    EXPECT_EQ(Left[1], "big.png");
+    EXPECT_TRUE(QDir::match(QStringList{qv::WriteTemporaryPattern("big.png.bmp")}, Left[0]))
+        << Left[0].toStdString();
+    EXPECT_TRUE(qv::IsWriteTemporaryOf(QFile::encodeName(Left[0]), "big.png.bmp")) << Left[0].toStdString();
 }
 
 } // namespace

@@ -6,8 +6,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString &Text, std::ostream *Out) {
@@ -50,6 +53,9 @@ class TreeScanTest : public ::testing::Test {
         Scanner.StartSearch();
         return Files;
     }
+
+    // Names that are not valid UTF-8 are more than QTemporaryDir can remove.
+    void TearDown() override { std::filesystem::remove_all(Dir.path().toStdString()); }
 
     QTemporaryDir Dir;
     QStringList Log;
@@ -167,6 +173,39 @@ TEST_F(TreeScanTest, HiddenAndSystemEntriesFollowTheirOwnRules) {
         Scanner.SetFindHiddenFolders(Case.HiddenFolders);
         EXPECT_EQ(FilesFound(Scanner), Case.Files);
     }
+}
+
+// Names that are not valid UTF-8 read alike (U+FFFD for each stray byte); each entry is still
+// reported once, by bytes that open it, and a folder so named is walked.
+TEST_F(TreeScanTest, NamesThatAreNotUtf8AreEachReportedByTheirOwnBytes) {
+    const QByteArray Root = QFile::encodeName(this->Root());
+    for (const QByteArray &Folder : {QByteArray("d\xff"), QByteArray("d\xfe")})
+        ASSERT_EQ(::mkdir(QByteArray(Root + Folder).constData(), 0700), 0);
+    for (const char *Name : {"a\xff.txt", "a\xfe.txt", "d\xff/in\xe9.txt"}) {
+        QFile File;
+        const int Fd = ::open(QByteArray(Root + Name).constData(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_TRUE(File.open(Fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        File.write(Name); // its content is its name
+    }
+
+    TTreeScanner Scanner;
+    Scanner.SetFileMask("*.txt");
+    QList<QByteArray> Found;
+    Scanner.OnDirectoryFound = [&](QObject *) { Found << Scanner.RawFileFound().mid(Root.size()); };
+    Scanner.OnFileFound = [&](QObject *) {
+        Found << Scanner.RawFileFound().mid(Root.size());
+        QFile File;
+        const int Fd = ::open(Scanner.RawFileFound().constData(), O_RDONLY);
+        ASSERT_GE(Fd, 0) << "the reported bytes open the file";
+        ASSERT_TRUE(File.open(Fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        EXPECT_EQ(File.readAll(), Found.last());
+        EXPECT_EQ(Scanner.FileSize(), Found.last().size());
+    };
+    Scanner.SetInitialDirectory(this->Root());
+    Scanner.StartSearch();
+    EXPECT_EQ(Found,
+              (QList<QByteArray>{"", "a\xfe.txt", "a\xff.txt", "d\xfe/", "d\xff/", "d\xff/in\xe9.txt"}));
+    EXPECT_EQ(Scanner.FileFound(), QFile::decodeName(Root + "d\xff/in\xe9.txt")) << "the name as Qt reads it";
 }
 
 TEST_F(TreeScanTest, FileSizeIsTheLowThirtyTwoBitsOfTheSize) {

@@ -5,10 +5,17 @@
 #include "platform/image/GraphNotice.h"
 #include "shell/ResultSteps.h"
 
+#include "platform/core/FileNames.h"
+
 #include <QFile>
 #include <QSettings>
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -431,6 +438,92 @@ TEST_F(ResultStepsTest, ClearAllPreviousResultsDeletesBitmapsAndMovies)
     EXPECT_TRUE(QFile::exists("c.bmp"));
     const QString rule(42, u'-');
     EXPECT_EQ(StatusLines(), (QStringList{"", rule, "Cleared all Previous results", rule, ""}));
+}
+
+// Names as the system's bytes: Qt's own listings leave out a name that is not valid UTF-8.
+void TouchRaw(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    ::close(fd);
+}
+
+std::vector<QByteArray> ImageFolderNames()
+{
+    std::vector<QByteArray> names = qv::FolderEntryNames("img");
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every deletion sees each name whatever its bytes, and takes with a graph the temporary
+// files (".<name>.XXXXXX") that a module or the converter killed while writing it left.
+TEST_F(ResultStepsTest, DeletionsSeeEveryNameAndTakeTheTemporariesOfWhatTheyDelete)
+{
+    const std::vector<QByteArray> files = {
+        "QV_UDRE_PRN002_1.bmp", ".QV_UDRE_PRN002_1.bmp.MOogi2", "QV_UDRE_PRN\xff_1.bmp",
+        ".QV_UDRE_PRN002_1.bmp.MOogi22", // no temporary: seven letters
+        "QV_MT_GAP_1.bmp", ".QV_MT_GAP_1.bmp.a1B2c3", "hist_mt.png.bmp", ".hist_mt.png.bmp.Zz9Yy8",
+        "hist_mt.png", "IGP_map_movie.avi", ".IGP_map_movie.avi.Q1w2E3", "notes\xfe.txt", "Pixmorph"};
+    const struct {
+        const char *name;
+        std::function<void()> act;
+        std::vector<QByteArray> deleted;
+    } cases[] = {
+        {"an analysis's graphs",
+         [&] { main->DeleteImages("QV_UDRE_*.bmp"); },
+         {"QV_UDRE_PRN002_1.bmp", ".QV_UDRE_PRN002_1.bmp.MOogi2", "QV_UDRE_PRN\xff_1.bmp"}},
+        {"sparing another analysis's",
+         [&] { main->DeleteImages("QV_*.bmp", {"QV_MT_*.bmp"}); },
+         {"QV_UDRE_PRN002_1.bmp", ".QV_UDRE_PRN002_1.bmp.MOogi2", "QV_UDRE_PRN\xff_1.bmp"}},
+        {"a graph by its name",
+         [&] { main->DeleteImageFile("hist_mt.png.bmp"); },
+         {"hist_mt.png.bmp", ".hist_mt.png.bmp.Zz9Yy8"}},
+        {"clear all previous results",
+         [&] { main->ClearallPreviousResults1Click(nullptr); },
+         {"QV_UDRE_PRN002_1.bmp", ".QV_UDRE_PRN002_1.bmp.MOogi2", "QV_UDRE_PRN\xff_1.bmp", "QV_MT_GAP_1.bmp",
+          ".QV_MT_GAP_1.bmp.a1B2c3", "hist_mt.png.bmp", ".hist_mt.png.bmp.Zz9Yy8", "IGP_map_movie.avi",
+          ".IGP_map_movie.avi.Q1w2E3"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("img");
+        ASSERT_TRUE(QDir().mkdir("img"));
+        for (const QByteArray &file : files)
+            TouchRaw("img/" + file);
+        main->Status->Lines().Clear();
+        c.act();
+        std::vector<QByteArray> left;
+        for (const QByteArray &file : files)
+            if (std::find(c.deleted.begin(), c.deleted.end(), file) == c.deleted.end())
+                left.push_back(file);
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(ImageFolderNames(), left);
+    }
+    const QString rule(42, u'-');
+    EXPECT_EQ(StatusLines(), (QStringList{"", rule, "Cleared all Previous results", rule, ""}));
+
+    // What the run tells the viewer it deleted, by the names it shows.
+    std::filesystem::remove_all("img");
+    ASSERT_TRUE(QDir().mkdir("img"));
+    for (const QByteArray &file : files)
+        TouchRaw("img/" + file);
+    QSet<QString> deleted;
+    EXPECT_EQ(DeleteImageEntries("QV_UDRE_*.bmp", {}, &deleted), QStringList{});
+    EXPECT_EQ(deleted, (QSet<QString>{"QV_UDRE_PRN002_1.bmp", ".QV_UDRE_PRN002_1.bmp.MOogi2",
+                                      "QV_UDRE_PRN\\xFF_1.bmp"}));
+    std::filesystem::remove_all("img");
+}
+
+TEST_F(ResultStepsTest, ClearAllNamesAnEntryItCannotDeleteReadablyWhateverItsBytes)
+{
+    ASSERT_EQ(::mkdir("img/old\xff.bmp", 0755), 0);
+    TouchRaw("img/old\xff.bmp/inside");
+    main->ClearallPreviousResults1Click(nullptr);
+    const QString rule(42, u'-');
+    EXPECT_EQ(StatusLines(),
+              (QStringList{"", rule, "ERROR: cannot delete img/old\\xFF.bmp: Is a directory",
+                           "Previous results NOT cleared: 1 file(s) of img could not be deleted", rule, ""}));
+    std::filesystem::remove_all("img");
 }
 
 // A converter stand-in: reports where it ran.

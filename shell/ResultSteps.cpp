@@ -70,7 +70,7 @@ void TMainFrm::RestoreViewerMenus()
     // The menus given back must not offer graphs the run deleted before it stopped, nor
     // show one of them.
     if (FrmViewer)
-        FrmViewer->ForgetDeletedGraphs(runDeleted_);
+        FrmViewer->ForgetDeletedGraphs(runDeleted_, QStringLiteral("a run that stopped"));
     runDeleted_.clear();
 }
 
@@ -292,7 +292,12 @@ void TMainFrm::ReportNoResults()
 void TMainFrm::ClearallPreviousResults1Click(QObject *)
 {
     try {
-        const QStringList kept = DeleteImageEntries(QStringLiteral("*.bmp")) + DeleteImageEntries(QStringLiteral("*.avi"));
+        QSet<QString> deleted;
+        const QStringList kept = DeleteImageEntries(QStringLiteral("*.bmp"), {}, &deleted) +
+                                 DeleteImageEntries(QStringLiteral("*.avi"), {}, &deleted);
+        // The viewer offers none of them any more, nor shows one.
+        if (FrmViewer)
+            FrmViewer->ForgetDeletedGraphs(deleted, QStringLiteral("Clear all Previous Results"));
         const QString rule(42, u'-');
         Status->Lines().Add(QString());
         Status->Lines().Add(rule);

@@ -420,12 +420,12 @@ void TFrmViewer::HideItemsOfDeletedGraphs(const QSet<QString> &deleted)
     }
 }
 
-void TFrmViewer::ForgetDeletedGraphs(const QSet<QString> &deleted)
+void TFrmViewer::ForgetDeletedGraphs(const QSet<QString> &deleted, const QString &deletedBy)
 {
     HideItemsOfDeletedGraphs(deleted);
     const QString shown = QFileInfo(Img->FileName()).fileName();
     if (!shown.isEmpty() && deleted.contains(shown))
-        ClearGraph(QStringLiteral("No graph: img/%1 was deleted by a run that stopped").arg(shown));
+        ClearGraph(QStringLiteral("No graph: img/%1 was deleted by %2").arg(shown, deletedBy));
 }
 
 void TFrmViewer::ClearGraph(const QString &caption)

@@ -137,10 +137,10 @@ public:
     // of them is hidden (the IGP tool bar too when one of its series lost its images), and so
     // is a submenu left without a visible item. The picture on show stays.
     void HideItemsOfDeletedGraphs(const QSet<QString> &deleted);
-    // After a run that deleted graphs and stopped before new ones were made: the items are
-    // hidden as above, and a deleted graph on show gives way to no graph (ClearGraph) under
-    // a caption that says so.
-    void ForgetDeletedGraphs(const QSet<QString> &deleted);
+    // After graphs were deleted with no new ones made (a run that stopped, Clear all): the
+    // items are hidden as above, and a deleted graph on show gives way to no graph
+    // (ClearGraph) under a caption that names what deleted it.
+    void ForgetDeletedGraphs(const QSet<QString> &deleted, const QString &deletedBy);
     // Shows no picture, and no scroll bars over it, under the caption.
     void ClearGraph(const QString &caption);
     // Offers the fixed and IGP items and every submenu again (All PRNs aside, which its run

@@ -429,6 +429,24 @@ TEST_F(ResultStepsTest, DeleteImagesRemovesEveryMatchOfTheImageFolderOnly)
     EXPECT_TRUE(QFile::exists("outside.bmp"));
 }
 
+// Clear all runs outside any run: the viewer may be open on one of the graphs it deletes.
+TEST_F(ResultStepsTest, ClearAllTakesTheItemsOfWhatItDeletesAndTheGraphOnShow)
+{
+    for (const QString &graph : {"QV_TIMEOUT_PRN002.png.bmp", "QV_MT_GAP_1.bmp"})
+        ASSERT_NO_FATAL_FAILURE(WriteGraph(graph));
+    main->MakeMenuInvisible();
+    viewer->MnuViews_TIMEOUT->SetVisible(true);
+    viewer->PrnItem(2, 11)->SetVisible(true);
+    viewer->PrnItem(2, 11)->Click();
+    ASSERT_FALSE(viewer->Img->Picture().Empty());
+    main->ClearallPreviousResults1Click(nullptr);
+    for (const char *name : {"N00211", "TimeoutforPRN1", "FullGraph1"})
+        EXPECT_FALSE(Item(name)->Visible()) << name;
+    EXPECT_TRUE(viewer->Img->Picture().Empty());
+    EXPECT_FALSE(viewer->HorzScrollBar.Visible());
+    EXPECT_EQ(viewer->Caption(), "No graph: img/QV_TIMEOUT_PRN002.png.bmp was deleted by Clear all Previous Results");
+}
+
 TEST_F(ResultStepsTest, ClearAllPreviousResultsDeletesBitmapsAndMovies)
 {
     for (const char *f : {"img/a.bmp", "img/b.png.bmp", "img/IGP_map_movie.avi", "img/a.png", "img/Pixmorph", "c.bmp"})

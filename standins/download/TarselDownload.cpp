@@ -1,5 +1,6 @@
 #include "standins/download/TarselDownload.h"
 
+#include "platform/core/FileWrite.h"
 #include "platform/core/StringList.h"
 #include "shell/Settings.h"
 #include "standins/broadcast/SampleMark.h"
@@ -10,13 +11,9 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tarsel {
 
@@ -263,49 +260,11 @@ QString NoMessages(int prn, const QString &span, const QString &archive, std::pa
     return advice.isEmpty() ? reason : reason + QStringLiteral("; ") + advice;
 }
 
-[[noreturn]] void WriteFailed(const QString &name, int error)
-{
-    Fail(QStringLiteral("cannot write %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(error))));
-}
-
-// Writes bytes as the whole file name of the current folder through a temporary file in
-// the same folder that is renamed over the name once complete. The rename replaces whatever
-// entry has the name: a link there gives way to the new file, and the file it leads to (a
-// user's own recording, say) stays as it was. A file replaced keeps its permissions.
+// A file the download makes anew replaces whatever entry has its name: a link there gives
+// way to the new file, and the file it leads to (a user's own recording, say) stays as it was.
 void ReplaceFile(const QString &name, const QByteArray &bytes)
 {
-    const QByteArray path = QFile::encodeName(name);
-    QByteArray temporary = QFile::encodeName(QStringLiteral(".") + name + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        WriteFailed(name, errno);
-    struct stat st;
-    mode_t mode = 0;
-    if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode = ::umask(0);
-        ::umask(mode);
-        mode = 0666 & ~mode;
-    }
-    int error = 0;
-    for (qsizetype done = 0; done < bytes.size() && !error;) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n > 0)
-            done += n;
-        else if (n == 0 || errno != EINTR)
-            error = n == 0 ? ENOSPC : errno;
-    }
-    if (!error && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0))
-        error = errno;
-    if (::close(fd) != 0 && !error)
-        error = errno;
-    if (!error && ::rename(temporary.constData(), path.constData()) != 0)
-        error = errno;
-    if (error) {
-        ::unlink(temporary.constData());
-        WriteFailed(name, error);
-    }
+    qv::WriteFileAtomic(name, bytes, qv::AtLink::Replace);
 }
 
 void Copy(const QString &from, const QString &to)

@@ -239,8 +239,9 @@ TEST(ChildProcess, WaitForEndTellsHowTheChildEndedAndServesEventsMeanwhile)
         EXPECT_EQ(end.kind, c.kind);
         EXPECT_EQ(end.value, c.value);
         EXPECT_EQ(end.Normal(), c.kind == Kind::Exited && c.value == 0);
-        if (c.waits)
+        if (c.waits) {
             EXPECT_GE(pumps, 5) << "events are served while the child works on";
+        }
         // Reaped: nothing is left behind, and nothing more is known.
         EXPECT_EQ(child.WaitForEnd({}).kind, Kind::Unknown);
     }

@@ -386,7 +386,9 @@ int Run(const QStringList &arguments, const QDateTime &nowUtc, std::FILE *out)
             ReplaceFile(kListFile, qv::StringList{QStringLiteral("ERROR: ") + reason}.Text().toLocal8Bit());
         } catch (const std::exception &f) {
             Print(out, QStringLiteral("download failed: ") + reason);
-            Print(out, QString::fromLocal8Bit(f.what()));
+            // When the list was what failed, its reason has been said.
+            if (QString::fromLocal8Bit(f.what()) != reason)
+                Print(out, QString::fromLocal8Bit(f.what()));
             return 2;
         }
         return 1;

@@ -334,6 +334,16 @@ TEST_F(TarselTest, FailuresWriteTheReasonAsTheListsFirstLine)
     EXPECT_TRUE(List().startsWith("ERROR: cannot read Tarsel_download.cfg")) << List().toStdString();
 }
 
+// Only a list that cannot be written leaves the console to say why, and says it once.
+TEST_F(TarselTest, AListThatCannotBeWrittenIsToldOnTheConsoleOnce)
+{
+    ASSERT_TRUE(QDir(WorkPath("")).mkdir("downloaded.lst"));
+    const QByteArray output = RunTool({"PERIOD", "2024", "123", "05", "2024", "123", "07"});
+    const QByteArray reason = "Cannot write file \"downloaded.lst\". Permission denied";
+    EXPECT_TRUE(output.contains("download failed: " + reason + "\n")) << output.toStdString();
+    EXPECT_EQ(output.count(reason), 1) << output.toStdString();
+}
+
 TEST_F(TarselTest, DownloadStepRunsTheToolAndItsListDecidesTheRun)
 {
     ASSERT_TRUE(QFile::link(kTool, WorkPath("Tarsel_download")));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 namespace {
@@ -74,9 +75,16 @@ TEST(FolderLock, AProgramStartedWhileItIsHeldDoesNotKeepIt)
         ASSERT_EQ(holder.Take(dir.path()), Result::Taken);
         child.Start("/bin/sleep", {"30"});
     }
-    // The child runs on and the holder has gone: the folder is free.
+    // The child runs on and the holder has gone: the folder is free. The system closes the
+    // child's copy of the descriptor as its exec completes, which may be a moment after the
+    // start has returned here; a child that kept it would hold the lock for 30 s.
     FolderLock next;
-    EXPECT_EQ(next.Take(dir.path()), Result::Taken);
+    Result result = next.Take(dir.path());
+    for (int i = 0; i < 100 && result == Result::HeldElsewhere; ++i) {
+        ::poll(nullptr, 0, 20);
+        result = next.Take(dir.path());
+    }
+    EXPECT_EQ(result, Result::Taken);
     child.Stop({});
 }
 

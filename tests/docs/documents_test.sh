@@ -166,8 +166,13 @@ for row in "${cases[@]}"; do
     done
     # Nothing of the source is lost on the way: its last line ends the PDF's text too (a
     # placeholder such as <working folder> read as HTML once swallowed the rest).
-    last=$(grep -v '^ *$' "$manual_source" | tail -n 1 | sed 's/[`*]//g; s/^ *//; s/ *$//')
-    grep -qF -- "$last" <<<"$text" || fail "$file: its text lacks the source's last line \"$last\""
+    # The last words are compared, with line and page breaks read as spaces and the page
+    # numbers left out, so that the check does not depend on where the PDF breaks its lines.
+    last=$(grep -v '^ *$' "$manual_source" | tail -n 1 | sed 's/[`*]//g' | awk '{ n = NF < 4 ? NF : 4
+      for (i = NF - n + 1; i <= NF; i++) printf "%s%s", $i, (i < NF ? " " : "") }')
+    pdftotext -enc UTF-8 "$pdf" - 2>/dev/null | tr '\f' '\n' | grep -vx ' *[0-9]* *' | tr -s ' \n' '  ' |
+      grep -qF -- "$last" ||
+      fail "$file: its text lacks the source's last words \"$last\""
   fi
   echo "checked: $file ($pages pages, $pictures pictures)"
 done

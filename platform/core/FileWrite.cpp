@@ -69,9 +69,9 @@ void WriteWhole(const QByteArray &path, const QString &shown, const QByteArray &
     if (::lstat(target.constData(), &st) == 0 && !S_ISLNK(st.st_mode) &&
         (!S_ISREG(st.st_mode) || ::access(target.constData(), W_OK) != 0))
         Fail(shown, EACCES);
-    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = FolderOf(target);
     QByteArray temporary =
-        target.left(slash + 1) + '.' + target.mid(slash + 1) + '.' + QByteArray(kTemporaryLetters, 'X');
+        folder + '.' + target.mid(folder.size()) + '.' + QByteArray(kTemporaryLetters, 'X');
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         Fail(shown, errno);

@@ -120,17 +120,15 @@ qint64 BytesWaiting(int fd)
     return fd >= 0 && ::ioctl(fd, FIONREAD, &n) == 0 ? qint64(n) : 0;
 }
 
-// Whether the pipe holds no byte and no process holds its write end any more, so that a
-// read would meet the end at once.
-bool PipeAtEnd(int fd)
+// Whether no process holds the pipe's write end any more: what it still holds is all
+// there will be.
+bool NoWriterLeft(int fd)
 {
-    if (fd < 0)
-        return true;
     pollfd p{fd, POLLIN, 0};
     int rc;
     while ((rc = ::poll(&p, 1, 0)) < 0 && errno == EINTR) {
     }
-    return rc > 0 && (p.revents & (POLLHUP | POLLERR)) && !(p.revents & POLLIN);
+    return rc > 0 && (p.revents & (POLLHUP | POLLERR));
 }
 
 // Reads and drops what comes through fd until every writer has closed it, on a thread of
@@ -277,7 +275,7 @@ ChildProcess::OutputEnd ChildProcess::ReadPieces(const std::function<void()> &pu
         if (left == 0) {
             if (outRead_ < 0)
                 return OutputEnd::Closed;
-            if (!PipeAtEnd(outRead_)) {
+            if (!NoWriterLeft(outRead_)) {
                 // Only a process that the child started can still hold the output.
                 DiscardToEnd(outRead_);
                 outRead_ = -1;

@@ -3,6 +3,7 @@
 #include "platform/core/FileWrite.h"
 #include "platform/core/StringList.h"
 #include "shell/Settings.h"
+#include "standins/broadcast/BroadcastArchive.h"
 #include "standins/broadcast/SampleMark.h"
 
 #include <QDir>
@@ -64,13 +65,17 @@ void Print(std::FILE *out, const QString &line)
     std::fflush(out);
 }
 
+QString FolderPath(const QString &folder) { return QDir::cleanPath(QDir::current().absoluteFilePath(folder)); }
+
+// The sample's archive in the working folder, the archive when none is set.
+QString WorkingArchive() { return FolderPath(QLatin1String(qv::broadcast::kWorkingArchive)); }
+
 QString ArchiveFolder()
 {
     // Read as the program reads Quorvel.ini, so a folder name may hold ";", "#" or quotes.
     const std::optional<QString> setting =
         SettingsValue(QString::fromLatin1(kSettingsFile), QStringLiteral("ArchiveFolder"));
-    const QString folder = setting && !setting->isEmpty() ? *setting : QStringLiteral("archive");
-    return QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    return setting && !setting->isEmpty() ? FolderPath(*setting) : WorkingArchive();
 }
 
 // Hours counted from 1970-01-01 00:00 UTC, so that runs of hours are plain differences.
@@ -180,18 +185,6 @@ std::optional<Hour> EdgeArchiveHour(const QString &prnFolder, Direction directio
     return edge;
 }
 
-// Whether QV_broadcast may add hours to the archive: it is the working folder's archive
-// folder, by whatever path it is named, or QV_broadcast marked it as one it filled. Any
-// other archive is taken for a user's recordings.
-bool SampleArchive(const QString &archive)
-{
-    if (QFileInfo::exists(archive + u'/' + QLatin1String(qv::broadcast::kSampleMarkFile)))
-        return true;
-    const QFileInfo own(QDir::current().absoluteFilePath(QLatin1String(qv::broadcast::kWorkingArchive)));
-    return QDir::cleanPath(own.absoluteFilePath()) == archive ||
-           (own.exists() && own.canonicalFilePath() == QFileInfo(archive).canonicalFilePath());
-}
-
 // A word of a command line as a POSIX shell reads it back.
 QString ShellWord(const QString &word)
 {
@@ -209,7 +202,7 @@ QString ShellWord(const QString &word)
 QString FillAdvice(int prn, const QString &archive, Hour first, Hour last, Hour now)
 {
     QString command = QStringLiteral("./QV_broadcast --if-stale");
-    if (archive != QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("archive"))))
+    if (archive != WorkingArchive())
         command += QStringLiteral(" --archive ") + ShellWord(archive);
     if (first > now)
         return QStringLiteral("the period begins after the current UTC hour %1").arg(HourText(now));
@@ -235,7 +228,8 @@ QString NoMessages(int prn, const QString &span, const QString &archive, std::pa
     const QString what = QStringLiteral("no messages of PRN%1 from %2").arg(prn).arg(span);
     const QString prnFolder = PrnFolder(archive, prn);
     const std::optional<Hour> end = EdgeArchiveHour(prnFolder, Direction::Backward);
-    if (!SampleArchive(archive)) {
+    // Any archive but the sample's is taken for a user's recordings.
+    if (!qv::broadcast::IsSampleArchive(QFile::encodeName(archive).toStdString())) {
         if (!end)
             return what + QStringLiteral(": the archive %1 holds no hour of PRN%2").arg(archive).arg(prn);
         const Hour begin = *EdgeArchiveHour(prnFolder, Direction::Forward);
@@ -260,19 +254,14 @@ QString NoMessages(int prn, const QString &span, const QString &archive, std::pa
     return advice.isEmpty() ? reason : reason + QStringLiteral("; ") + advice;
 }
 
-// A file the download makes anew replaces whatever entry has its name: a link there gives
-// way to the new file, and the file it leads to (a user's own recording, say) stays as it was.
-void ReplaceFile(const QString &name, const QByteArray &bytes)
-{
-    qv::WriteFileAtomic(name, bytes, qv::AtLink::Replace);
-}
-
 void Copy(const QString &from, const QString &to)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         Fail(QStringLiteral("cannot read %1: %2").arg(from, source.errorString()));
-    ReplaceFile(to, source.readAll());
+    // A copy replaces whatever entry has its name: a link there gives way to the new file, and
+    // the file it leads to (a user's own recording, say) stays as it was. So does the list.
+    qv::WriteFileAtomic(to, source.readAll(), qv::AtLink::Replace);
 }
 
 } // namespace
@@ -373,7 +362,7 @@ int Run(const QStringList &arguments, const QDateTime &nowUtc, std::FILE *out)
         reportMissingBefore(last + 1);
         if (list.Count() == 0)
             Fail(NoMessages(prn, span, archive, {first, last}, HourNumber(nowUtc.toUTC())));
-        ReplaceFile(kListFile, list.Text().toLocal8Bit());
+        list.SaveToFileAtomic(kListFile, qv::AtLink::Replace);
         Print(out, QStringLiteral("%1 listed in %2")
                        .arg(Counted(list.Count(), QStringLiteral("message file")), kListFile));
         return 0;
@@ -383,7 +372,7 @@ int Run(const QStringList &arguments, const QDateTime &nowUtc, std::FILE *out)
         // the console as the one place to say it.
         const QString reason = QString::fromLocal8Bit(e.what());
         try {
-            ReplaceFile(kListFile, qv::StringList{QStringLiteral("ERROR: ") + reason}.Text().toLocal8Bit());
+            qv::StringList{QStringLiteral("ERROR: ") + reason}.SaveToFileAtomic(kListFile, qv::AtLink::Replace);
         } catch (const std::exception &f) {
             Print(out, QStringLiteral("download failed: ") + reason);
             // When the list was what failed, its reason has been said.

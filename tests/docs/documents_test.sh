@@ -97,8 +97,10 @@ for row in "${cases[@]}"; do
   done
 
   if [ "$file" = "Quorvel User Manual.pdf" ]; then
-    # The links as "page|text", a link that goes on at the start of the next line joined.
-    links=$(awk '/<text / {
+    # The links as "page|text", a link that goes on at the start of the next line joined,
+    # also across a page break, whose page number in between is passed over.
+    links=$(awk '/<text [^>]*>[0-9]+<\/text>$/ { next }
+      /<text / {
         line = $0; sub(/^<text[^>]*>/, "", line); sub(/<\/text>$/, "", line)
         if (open != "" && line !~ ("^<a href=\"[^\"]*#" open "\"")) { print open "|" text; open = "" }
         while (match(line, /<a href="[^"]*#[0-9]+">[^<]*<\/a>/)) {

@@ -59,16 +59,11 @@ std::string FolderName(const fs::path &folder) {
     return path.string();
 }
 
-// Errors of writes through the shared writer, as this program words them.
-[[noreturn]] void CannotWrite(const qv::FileWriteError &e) { throw std::runtime_error(e.what()); }
-
+// Through a temporary of its own (mkstemp) renamed into place: writers at once never share
+// one, and a link at the name is replaced, never followed.
 void WriteWhole(const fs::path &path, const std::string &text) {
-    try {
-        qv::WriteFileAtomicRaw(QByteArray::fromStdString(path.string()), QByteArray::fromStdString(text),
-                               qv::AtLink::Replace);
-    } catch (const qv::FileWriteError &e) {
-        CannotWrite(e);
-    }
+    qv::WriteFileAtomicRaw(QByteArray::fromStdString(path.string()), QByteArray::fromStdString(text),
+                           qv::AtLink::Replace);
 }
 
 // FNV-1a, 64 bits: tells a listed hour from any other content of its size.
@@ -158,8 +153,8 @@ class Judge {
 
     std::optional<Foreign> Walk() { return Visit("", 0); }
 
-    std::map<std::string, Listed> own;     // every hour file, as it now is
-    std::vector<fs::path> leftovers;       // temporaries of writers that were killed
+    std::map<std::string, Listed> own; // every hour file, as it now is
+    std::vector<fs::path> leftovers;   // temporaries of writers that were killed
 
   private:
     std::optional<Foreign> Visit(const std::string &folder, int level) {
@@ -172,7 +167,8 @@ class Judge {
             throw std::runtime_error("cannot read the folder " + (archive_ / folder).string() + ": " +
                                      error.message());
         std::sort(names.begin(), names.end());
-        static constexpr std::string_view kLevels[][2] = {{"PRN", ""}, {"y", ""}, {"d", ""}};
+        // The folders above the hour files: PRNppp, yYYYY, dDDD.
+        static constexpr std::string_view kPrefixes[] = {"PRN", "y", "d"};
         static constexpr std::size_t kDigits[] = {3, 4, 3};
         for (const std::string &name : names) {
             const std::string entry = folder + name;
@@ -185,7 +181,7 @@ class Judge {
                 std::error_code ignored;
                 found = Foreign{Foreign::Kind::Link, entry, fs::read_symlink(path, ignored).string()};
             } else if (level < 3 && S_ISDIR(st.st_mode) &&
-                       Named(name, kLevels[level][0], kDigits[level], kLevels[level][1])) {
+                       Named(name, kPrefixes[level], kDigits[level], "")) {
                 found = Visit(entry + '/', level + 1);
             } else if (level == 3 && S_ISREG(st.st_mode) && Named(name, "h", 2, ".ems")) {
                 if (!IsOwnHour(entry, path, st))
@@ -209,7 +205,8 @@ class Judge {
     static bool IsLeftover(const std::string &name, int level) {
         const QByteArray entry = QByteArray::fromStdString(name);
         if (level == 0)
-            return qv::IsWriteTemporaryOf(entry, kSampleListFile) || qv::IsWriteTemporaryOf(entry, kSampleMarkFile) ||
+            return qv::IsWriteTemporaryOf(entry, kSampleListFile) ||
+                   qv::IsWriteTemporaryOf(entry, kSampleMarkFile) ||
                    name == std::string(kSampleMarkFile) + ".part";
         if (level != 3)
             return false;
@@ -305,7 +302,8 @@ class ArchiveLock {
     explicit ArchiveLock(const fs::path &archive)
         : fd_(::open(archive.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (fd_ < 0)
-            throw std::runtime_error("cannot open the folder " + archive.string() + ": " + std::strerror(errno));
+            throw std::runtime_error("cannot open the folder " + archive.string() + ": " +
+                                     std::strerror(errno));
         while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
         }
     }

@@ -379,7 +379,7 @@ TEST(BroadcastArchive, HoursComeOutTheSameWhateverThePeriodAndOnlyMissingFilesAr
 
     // Filling: the file that is there stays as it is (not written anew), the missing ones are
     // written.
-    struct stat before {}, after {};
+    struct stat before, after;
     ASSERT_EQ(::stat((single.archive + hour).c_str(), &before), 0);
     ArchiveRequest fill = whole;
     fill.archive = single.archive;

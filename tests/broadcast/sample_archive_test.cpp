@@ -11,8 +11,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -100,8 +100,7 @@ TEST_F(SampleArchive, FolderHoldingWhatItDidNotWriteIsRefusedInOneLineAndNothing
              WriteFile(Path("recordings/PRN124/y2011/d088/h15.ems"), recorded);
              WriteFile(Path("recordings/notes.txt"), "receiver log\r\n");
          },
-         "recordings",
-         "hour files that QV_broadcast did not write (such as PRN124/y2011/d088/h15.ems)"},
+         "recordings", "hour files that QV_broadcast did not write (such as PRN124/y2011/d088/h15.ems)"},
         {"one empty hour file, the folder named with a final slash",
          [&] { WriteFile(Path("recordings/PRN131/y2025/d046/h12.ems"), ""); }, "recordings/",
          "hour files that QV_broadcast did not write (such as PRN131/y2025/d046/h12.ems)"},
@@ -303,8 +302,8 @@ TEST_F(SampleArchive, NewEmptyAndOwnHourFoldersAreFilledMarkedAndListed) {
 // and list while its hours are what the seed generates, and none once an hour is changed.
 TEST_F(SampleArchive, FolderItFilledTakesMoreHoursWhileItsHoursAreItsOwn) {
     const auto hour = [](const char *h) {
-        return QStringList{"--if-stale", "--archive", "sample", "--prn", "120", "--from", "2024", "100", h,
-                           "--hours", "1"};
+        return QStringList{"--if-stale", "--archive", "sample", "--prn",   "120", "--from",
+                           "2024",       "100",       h,        "--hours", "1"};
     };
     Run(QStringList{"--hours", "1", "--archive", "sample"} + kFromHour);
     ASSERT_EQ(exitCode, 0);

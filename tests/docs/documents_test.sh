@@ -248,4 +248,44 @@ else
   echo "checked: the command that cuts a recording into hour files ($tried awk)"
 fi
 
+# The command of chapter 10 that finds where a recording's time steps back, taken from the
+# manual as it is printed and run on two hour files: one holds its hour twice, the next
+# steps back at its first line, and an empty line and a heading are passed over. Its first
+# line names the folder of the hour files; the test sets that itself.
+command=$(awk '/^    hours=/ { block = 1 } block && !/^    / { exit }
+  block { sub(/^    /, ""); print }' "$manual_source")
+if [ -z "$command" ]; then
+  fail "user-manual.md: no command block that begins \"hours=...\""
+else
+  printed=$(pdftotext -layout -enc UTF-8 "$workdir/Quorvel User Manual.pdf" - 2>/dev/null | tr -d '\f' |
+    sed 's/^ *//; s/  */ /g')
+  while IFS= read -r line; do
+    squeezed=$(sed 's/^ *//; s/  */ /g' <<<"$line")
+    grep -qxF -- "$squeezed" <<<"$printed" ||
+      fail "the manual's PDF does not print the command line \"$line\""
+  done <<<"$command"
+  hex=C64920FFFF001FFF803FFFC007FFE00FFFF001FFF803FFFC007FFE002B2B6B80
+  back="$scratch/back"
+  mkdir -p "$back/d046"
+  printf '%s\r\n' "122 25 02 15 15 00 00 18 $hex" "122 25 02 15 15 40 59 26 $hex" \
+    "122 25 02 15 15 00 00 18 $hex" "" "122 25 02 15 15 59 59 2 $hex" >"$back/d046/h15.ems"
+  printf '%s\n' "PRN122 hour 16" "122 25 02 15 15 59 58 18 $hex" "122 25 02 15 16 00 00 1 $hex" \
+    "122 25 02 16 00 00 00 1 $hex" >"$back/d046/h16.ems"
+  expected="d046/h15.ems line 3: 25 02 15 15 00 00 after 25 02 15 15 40 59
+d046/h16.ems line 2: 25 02 15 15 59 58 after 25 02 15 15 59 59"
+  tried=0
+  for tool in mawk gawk; do
+    path=$(command -v "$tool") || continue
+    tried=$((tried + 1))
+    mkdir -p "$back/$tool/bin"
+    ln -sf "$path" "$back/$tool/bin/awk"
+    found=$(cd "$back" && PATH="$back/$tool/bin:$PATH" hours=d046 bash -c "$(tail -n +2 <<<"$command")" 2>&1) ||
+      fail "$tool: the command that finds steps back failed: $found"
+    [ "$found" = "$expected" ] ||
+      fail "$tool: the command that finds steps back printed \"$found\", expected \"$expected\""
+  done
+  [ "$tried" -gt 0 ] || fail "no awk (mawk or gawk) to run the command with"
+  echo "checked: the command that finds where the time steps back ($tried awk)"
+fi
+
 [ $failures -eq 0 ]

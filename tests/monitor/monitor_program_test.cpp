@@ -45,10 +45,7 @@ TEST_F(MonitorRun, WithoutMaskNoChartIsDrawn)
     WriteLines("a.ems", {Line(0, 0, 1, sbas::FastCorrections{})});
     WriteLines("downloaded.lst", {"a.ems"});
     EXPECT_EQ(Run(module_.Program()),
-              (Lines{" ", "QV_MONITOR: Reading input file(s)...", "QV_MONITOR: Reading file 1 / 1",
-                     "QV_MONITOR: Processing data...",
-                     "QV_MONITOR: no graph drawn: the period holds no PRN mask (message type 1)",
-                     "QV_MONITOR: Processing finished"}));
+              NoGraphRun("QV_MONITOR", "QV_MONITOR: no graph drawn: the period holds no PRN mask (message type 1)"));
     EXPECT_TRUE(Images().isEmpty());
 }
 
@@ -56,31 +53,17 @@ TEST_F(MonitorRun, WithoutMaskNoChartIsDrawn)
 // charts: none is drawn, and one line says what the period lacked.
 TEST_F(MonitorRun, NothingToPlotDrawsNoChartAndSaysWhy)
 {
-    const std::string igps = Line(0, 0, 1, sbas::IgpMask{}), delays = Line(0, 0, 2, sbas::IonosphericDelays{});
+    const Lines none = IgpMaskAndDelaysOnly();
     sbas::FastCorrections block1;
     block1.type = 3; // slots 14 to 26, beyond a mask of two
-    const struct {
-        const char *name;
-        Lines lines;
-        const char *said;
-    } cases[] = {
-        {"types 18 and 26 only", {igps, delays},
-         "QV_MONITOR: no graph drawn: the period holds no PRN mask (message type 1) and no UDREIs (message types 2 "
-         "to 6 and 24)"},
-        {"a mask and no fast corrections", {MaskLine({4, 9}), igps, delays},
-         "QV_MONITOR: no graph drawn: the period holds no UDREIs (message types 2 to 6 and 24)"},
-        {"UDREIs for none of the mask's satellites", {MaskLine({4, 9}), Line(0, 0, 1, block1)},
-         "QV_MONITOR: no graph drawn: the messages give no UDREI for the satellites of the PRN mask"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteLines("a.ems", c.lines);
-        WriteLines("downloaded.lst", {"a.ems"});
-        EXPECT_EQ(Run(module_.Program()),
-                  (Lines{" ", "QV_MONITOR: Reading input file(s)...", "QV_MONITOR: Reading file 1 / 1",
-                         "QV_MONITOR: Processing data...", c.said, "QV_MONITOR: Processing finished"}));
-        EXPECT_TRUE(Images().isEmpty());
-    }
+    ExpectNoGraph(module_.Program(),
+                  {{"types 18 and 26 only", none,
+                    "QV_MONITOR: no graph drawn: the period holds no PRN mask (message type 1) and no UDREIs "
+                    "(message types 2 to 6 and 24)"},
+                   {"a mask and no fast corrections", {MaskLine({4, 9}), none[0], none[1]},
+                    "QV_MONITOR: no graph drawn: the period holds no UDREIs (message types 2 to 6 and 24)"},
+                   {"UDREIs for none of the mask's satellites", {MaskLine({4, 9}), Line(0, 0, 1, block1)},
+                    "QV_MONITOR: no graph drawn: the messages give no UDREI for the satellites of the PRN mask"}});
 }
 
 // A message stamped before the one it follows (an hour that a recording holds twice) is

@@ -154,6 +154,18 @@ class RefreshProgram : public ::testing::Test {
         return lines;
     }
 
+    // The passes over a list of a.ems alone, in the folder, the console lines dropped.
+    void ReadListedFile(MessageRecords &records, qv::modules::TimeStepBacks &stepBacks) {
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        std::FILE *out = std::tmpfile();
+        qv::modules::Console console(out);
+        int damaged = 0;
+        EXPECT_TRUE(ReadMessageFiles("a.ems\r\n", records, console, damaged, stepBacks));
+        std::fclose(out);
+        QDir::setCurrent(old);
+    }
+
     QStringList Charts() const { return QDir(dir_.filePath("img")).entryList(QDir::Files, QDir::Name); }
     QImage Chart(const QString &suffix) const {
         return QImage(dir_.filePath("img/QV_MT_Refresh_" + suffix + ".bmp"));
@@ -453,16 +465,9 @@ TEST_F(RefreshProgram, TimeThatStepsBackIsNamedAndNotMeasuredAcross) {
                         "10:00:00 after 2024-05-01 10:05:00");
     EXPECT_EQ(lines[4], "Processing messages...");
 
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(dir_.path());
     MessageRecords records;
-    std::FILE *out = std::tmpfile();
-    qv::modules::Console console(out);
-    int damaged = 0;
     qv::modules::TimeStepBacks stepBacks;
-    EXPECT_TRUE(ReadMessageFiles("a.ems\r\n", records, console, damaged, stepBacks));
-    std::fclose(out);
-    QDir::setCurrent(old);
+    ReadListedFile(records, stepBacks);
     EXPECT_EQ(stepBacks.Count(), 1);
     EXPECT_EQ(records.AnalyseIntervals(18).intervals, (std::vector<std::int64_t>{600}))
         << "from 10:00 to 10:10 only, not the 300 s back from 10:05 to 10:00";
@@ -481,16 +486,9 @@ TEST_F(RefreshProgram, FileLongerThanAnHourIsReadWhole) {
     }
     Write("a.ems", text);
     List({"a.ems"});
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(dir_.path());
     MessageRecords records;
-    std::FILE *out = std::tmpfile();
-    qv::modules::Console console(out);
-    int damaged = 0;
     qv::modules::TimeStepBacks stepBacks;
-    EXPECT_TRUE(ReadMessageFiles("a.ems\r\n", records, console, damaged, stepBacks));
-    std::fclose(out);
-    QDir::setCurrent(old);
+    ReadListedFile(records, stepBacks);
     EXPECT_EQ(records.RecordCount(), count);
     EXPECT_EQ(records.AnalyseIntervals(1).Count(), count / 600);
 }

@@ -18,7 +18,8 @@ chart::Chart IntervalChart(const MessageRecords &records, const IntervalSeries &
                            int limit);
 
 // Draws the series and saves the chart under fileName. limit is the interval limit in
-// seconds, drawn across the series' x range, or FastCorrectionLimitMarker, which draws
+// seconds, drawn across the series' x range (the period's days when the series has no
+// point), or FastCorrectionLimitMarker, which draws
 // the limits of the type 7 records instead. Throws std::runtime_error when the file
 // cannot be written.
 void PlotIntervals(const MessageRecords &records, const IntervalSeries &series, const QString &title,

@@ -1,6 +1,7 @@
 // One Quorvel per working folder, with the real program: a second start in a folder where
 // one runs says so and ends without touching anything there, and a holder that was killed
 // leaves no lock behind.
+#include "platform/core/FileNames.h"
 #include "shell/QVMainForm.h"
 #include "shell/Startup.h"
 #include "tests/shell/ShellFixture.h"
@@ -185,6 +186,41 @@ TEST_F(OnePerWorkingFolder, ASecondStartSaysSoAndTouchesNothingAndAKilledHolderL
     Started next;
     ASSERT_GT(next.Pid(), 0);
     EXPECT_EQ(AwaitLockHolder(folder, next.Pid()), next.Pid());
+}
+
+// A working folder whose path is not valid UTF-8 cannot be named to Qt: Quorvel says so in
+// its box and on standard error and ends with status 1, before it has locked, read or
+// written anything there.
+TEST_F(OnePerWorkingFolder, AFolderWhosePathIsNotUtf8IsRefusedBeforeAnythingIsTouched)
+{
+    const QByteArray folder = QFile::encodeName(workDir.path()) + "/work\xff";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    // QTemporaryDir cannot name it to remove it.
+    struct Remove {
+        QByteArray folder;
+        ~Remove() { ::rmdir(folder.constData()); }
+    } remove{folder};
+    ASSERT_EQ(::chdir(folder.constData()), 0);
+    const QString text = "The path of the working folder " + workDir.path() +
+                         "/work\\xFF is not valid UTF-8. Quorvel cannot work there: start it in a folder "
+                         "whose path is valid UTF-8.";
+    EXPECT_EQ(FolderNotUtf8Text(workDir.path() + "/work\\xFF"), text);
+    {
+        SCOPED_TRACE("the program");
+        Started started;
+        ASSERT_GT(started.Pid(), 0);
+        const QByteArray errors = started.ErrorOutputHolding(text.toUtf8() + '\n', 30000);
+        EXPECT_TRUE(errors.contains(text.toUtf8() + '\n')) << errors.toStdString();
+    }
+    {
+        SCOPED_TRACE("the start-up in this process, the box answered");
+        EXPECT_EQ(RunQuorvel(), 1);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, text);
+        EXPECT_EQ(MainFrm, nullptr) << "no form was created";
+    }
+    EXPECT_TRUE(qv::FolderEntryNames(folder).empty());
+    QDir::setCurrent(workDir.path());
 }
 
 } // namespace

@@ -139,6 +139,31 @@ QStringList Snapshot(const QString &folder)
     return entries;
 }
 
+// A start in the current folder refused with text: the program says it on standard error
+// (and waits in its box, which only a person closes here); the start-up in this process,
+// the box answered, shows it and returns 1 without creating a form.
+void ExpectStartRefused(const RecordingUserInterface &ui, const QString &text)
+{
+    {
+        SCOPED_TRACE("the program started");
+        Started started;
+        ASSERT_GT(started.Pid(), 0);
+        const QByteArray errors = started.ErrorOutputHolding(text.toLocal8Bit() + '\n', 30000);
+        EXPECT_TRUE(errors.contains(text.toLocal8Bit() + '\n')) << errors.toStdString();
+    }
+    SCOPED_TRACE("the start-up in this process, the box answered");
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(RunQuorvel(), 1);
+    EXPECT_LT(timer.elapsed(), 5000);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, text);
+    EXPECT_EQ(ui.messages[0].caption, kApplicationTitle);
+    EXPECT_EQ(ui.messages[0].buttons, qv::MessageButtons::Ok);
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+    EXPECT_EQ(MainFrm, nullptr) << "no form was created";
+}
+
 using OnePerWorkingFolder = ShellFixture;
 
 TEST_F(OnePerWorkingFolder, ASecondStartSaysSoAndTouchesNothingAndAKilledHolderLeavesNoLock)
@@ -156,27 +181,7 @@ TEST_F(OnePerWorkingFolder, ASecondStartSaysSoAndTouchesNothingAndAKilledHolderL
     ASSERT_EQ(AwaitLockHolder(folder, holder->Pid()), holder->Pid());
     const QStringList before = Snapshot(folder);
 
-    {
-        SCOPED_TRACE("the program started a second time");
-        Started second;
-        ASSERT_GT(second.Pid(), 0);
-        const QByteArray errors = second.ErrorOutputHolding(text.toLocal8Bit() + '\n', 30000);
-        EXPECT_TRUE(errors.contains(text.toLocal8Bit() + '\n')) << errors.toStdString();
-        // It waits in the box, which only a person closes here.
-    }
-    {
-        SCOPED_TRACE("the start-up in this process, the box answered");
-        QElapsedTimer timer;
-        timer.start();
-        EXPECT_EQ(RunQuorvel(), 1);
-        EXPECT_LT(timer.elapsed(), 5000);
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].text, text);
-        EXPECT_EQ(ui.messages[0].caption, kApplicationTitle);
-        EXPECT_EQ(ui.messages[0].buttons, qv::MessageButtons::Ok);
-        EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
-        EXPECT_EQ(MainFrm, nullptr) << "no form was created";
-    }
+    ExpectStartRefused(ui, text);
     EXPECT_EQ(Snapshot(folder), before);
     EXPECT_EQ(LockHolder(folder), holder->Pid());
 
@@ -205,20 +210,7 @@ TEST_F(OnePerWorkingFolder, AFolderWhosePathIsNotUtf8IsRefusedBeforeAnythingIsTo
                          "/work\\xFF is not valid UTF-8. Quorvel cannot work there: start it in a folder "
                          "whose path is valid UTF-8.";
     EXPECT_EQ(FolderNotUtf8Text(workDir.path() + "/work\\xFF"), text);
-    {
-        SCOPED_TRACE("the program");
-        Started started;
-        ASSERT_GT(started.Pid(), 0);
-        const QByteArray errors = started.ErrorOutputHolding(text.toUtf8() + '\n', 30000);
-        EXPECT_TRUE(errors.contains(text.toUtf8() + '\n')) << errors.toStdString();
-    }
-    {
-        SCOPED_TRACE("the start-up in this process, the box answered");
-        EXPECT_EQ(RunQuorvel(), 1);
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].text, text);
-        EXPECT_EQ(MainFrm, nullptr) << "no form was created";
-    }
+    ExpectStartRefused(ui, text);
     EXPECT_TRUE(qv::FolderEntryNames(folder).empty());
     QDir::setCurrent(workDir.path());
 }

@@ -34,12 +34,11 @@ void CloseFd(int &fd)
     fd = -1;
 }
 
-// A pipe whose ends are closed on exec and lie above the three standard descriptors, so
-// that placing them onto 0, 1 and 2 in the child never overwrites one another.
-bool MakePipe(int fds[2])
+// Moves a pair of descriptors, closed on exec, above the three standard ones, so that
+// placing them onto 0, 1 and 2 in a child never overwrites one another; false, with both
+// closed, when that fails.
+bool MoveAboveStandard(int fds[2])
 {
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return false;
     for (int i = 0; i < 2; ++i) {
         if (fds[i] > 2)
             continue;
@@ -53,6 +52,14 @@ bool MakePipe(int fds[2])
         return false;
     }
     return true;
+}
+
+// A pipe and a socket pair whose ends are closed on exec and lie above the standard three.
+bool MakePipe(int fds[2]) { return ::pipe2(fds, O_CLOEXEC) == 0 && MoveAboveStandard(fds); }
+
+bool MakeSocketPair(int fds[2])
+{
+    return ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0 && MoveAboveStandard(fds);
 }
 
 // Whether a process of the group still runs. One that has ended and waits to be reaped
@@ -437,7 +444,7 @@ void KeepOnly(int keep1, int keep2)
     const int null = ::open("/dev/null", O_RDWR);
     if (null >= 0) {
         for (int fd = 0; fd < 3; ++fd)
-            if (fd != null)
+            if (fd != null && fd != keep1 && fd != keep2)
                 ::dup2(null, fd);
         if (null > 2)
             ::close(null);
@@ -504,8 +511,9 @@ bool ChildGuard::Start(int keepOpen)
     std::lock_guard<std::mutex> lock(g_guardMutex);
     if (g_guardSocket >= 0)
         return true;
-    int fds[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+    // Above the standard three, which the guard points at the null device.
+    int fds[2] = {-1, -1};
+    if (!MakeSocketPair(fds))
         return false;
     const pid_t pid = ::fork();
     if (pid == 0) {

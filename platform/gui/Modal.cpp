@@ -1,11 +1,12 @@
 #include "platform/gui/Modal.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <vector>
 
 namespace qv {
@@ -93,6 +94,14 @@ void RunModal(QWidget &window, const std::function<void()> &cancel)
         QEventLoop loop;
         HideWatch watch(window, loop);
         window.setWindowModality(Qt::NonModal);
+        // Kept in front of the window it serves by the window manager, as Qt's modality
+        // would keep it: a click on that window must not bury it.
+        QWidget *const active = QApplication::activeWindow();
+        if (!window.parentWidget() && active && active != &window && active->windowHandle()) {
+            window.winId();
+            if (QWindow *handle = window.windowHandle())
+                handle->setTransientParent(active->windowHandle());
+        }
         window.show();
         window.raise();
         window.activateWindow();

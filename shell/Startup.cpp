@@ -11,7 +11,9 @@
 #include "launchers/FormXPLMAPAnalysis.h"
 #include "launchers/IGPAnalysiswarn.h"
 #include "launchers/Warn.h"
+#include "platform/core/FileNames.h"
 #include "platform/core/FolderLock.h"
+#include "platform/core/Process.h"
 #include "platform/gui/UserInterface.h"
 #include "shell/AboutBox.h"
 #include "shell/QVMainForm.h"
@@ -19,7 +21,12 @@
 #include "viewer/FormViewer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 const char *const kApplicationTitle = "Quorvel - SBAS message analysis";
 
@@ -51,7 +58,43 @@ QString AlreadyRunningText(const QString &folder)
         .arg(folder);
 }
 
+QString FolderNotUtf8Text(const QString &folder)
+{
+    return QStringLiteral("The path of the working folder %1 is not valid UTF-8. "
+                          "Quorvel cannot work there: start it in a folder whose path is valid UTF-8.")
+        .arg(folder);
+}
+
 namespace {
+
+// Longer than a guard takes to end the processes it watches.
+constexpr int kGuardEndMs = qv::ChildGuard::kGraceMs + 1500;
+
+// Says text in its box and on standard error, for the terminal it was started from, where
+// the box may not be looked for.
+void TellAtStart(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    qv::UI().MessageBox(text, qv::ApplicationTitle(), qv::MessageButtons::Ok);
+}
+
+// Qt names the current folder by a text: a path that is not valid UTF-8 comes back as
+// another path, where neither the lock, nor the files, nor the programs of the folder are
+// found. Such a folder is refused before anything in it is read or written.
+bool WorkingFolderNamedByText()
+{
+    QByteArray path(4096, '\0');
+    while (!::getcwd(path.data(), size_t(path.size()))) {
+        if (errno != ERANGE)
+            return true; // a folder with no path at all is left to the steps that use it
+        path.resize(path.size() * 2);
+    }
+    path.truncate(qsizetype(std::strlen(path.constData())));
+    if (qv::IsValidUtf8(path))
+        return true;
+    TellAtStart(FolderNotUtf8Text(qv::ReadableFileName(path)));
+    return false;
+}
 
 // Two Quorvels in one working folder would share its settings, download lists and graphs,
 // each reading what the other wrote: the later start says so, and ends before it has read
@@ -59,12 +102,18 @@ namespace {
 bool ClaimWorkingFolder(qv::FolderLock &lock)
 {
     const QString folder = QDir::currentPath();
-    if (lock.Take(folder) != qv::FolderLock::Result::HeldElsewhere)
-        return true;
-    const QString text = AlreadyRunningText(folder);
-    // Also for the terminal it was started from, where the box may not be looked for.
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    qv::UI().MessageBox(text, qv::ApplicationTitle(), qv::MessageButtons::Ok);
+    // A Quorvel that has just ended holds the folder a moment longer, while its guard ends
+    // what its children left running: a start in that moment waits for it.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (lock.Take(folder) != qv::FolderLock::Result::HeldElsewhere)
+            return true;
+        if (waited.elapsed() > kGuardEndMs)
+            break;
+        QThread::msleep(50);
+    }
+    TellAtStart(AlreadyRunningText(folder));
     return false;
 }
 
@@ -77,8 +126,10 @@ int RunQuorvel()
         qv::FolderLock workingFolder;
         qv::Application application;
         application.SetTitle(QString::fromUtf8(kApplicationTitle));
-        if (!ClaimWorkingFolder(workingFolder))
+        if (!WorkingFolderNamedByText() || !ClaimWorkingFolder(workingFolder))
             return 1;
+        // From here on no child outlives the program, however it ends.
+        qv::ChildGuard::Start(workingFolder.Descriptor());
         CreateForms(application);
         application.Run();
     } catch (...) {

@@ -12,7 +12,12 @@ void CreateForms(qv::Application &application);
 // runs.
 QString AlreadyRunningText(const QString &folder);
 
+// The box (and standard error line) of a start in a working folder whose path is not valid
+// UTF-8; folder shows the path's other bytes as \xNN.
+QString FolderNotUtf8Text(const QString &folder);
+
 // The whole program: title, forms, message loop; an exception that escapes is shown in
 // the standard error box. Returns 0; or, when another Quorvel runs in the working folder
-// (the current folder), shows AlreadyRunningText and returns 1 without creating a form.
+// (the current folder), shows AlreadyRunningText and returns 1 without creating a form;
+// the same with FolderNotUtf8Text when the working folder's path is not valid UTF-8.
 int RunQuorvel();

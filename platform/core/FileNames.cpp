@@ -78,4 +78,15 @@ QString ReadableFileName(const QByteArray &name)
     return text;
 }
 
+bool IsValidUtf8(const QByteArray &name)
+{
+    for (qsizetype i = 0; i < name.size();) {
+        const int length = Utf8SequenceLength(name, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 } // namespace qv

@@ -18,4 +18,8 @@ std::vector<QByteArray> FolderEntryNames(const QByteArray &folder);
 // upper-case hex digits), so that every name reads on one line and no two names look alike.
 QString ReadableFileName(const QByteArray &name);
 
+// Whether every byte of name belongs to valid UTF-8, the only form in which Qt names a file
+// it can open again.
+bool IsValidUtf8(const QByteArray &name);
+
 } // namespace qv

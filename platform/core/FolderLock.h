@@ -24,6 +24,9 @@ public:
     Result Take(const QString &folder);
     // Drops the lock, if held.
     void Release();
+    // The open folder that carries the lock, -1 when none is held. A process forked
+    // meanwhile that keeps it open holds the lock until it closes it, or ends.
+    int Descriptor() const { return fd_; }
 
 private:
     int fd_ = -1;

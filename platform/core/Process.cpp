@@ -12,7 +12,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <mutex>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -31,12 +34,11 @@ void CloseFd(int &fd)
     fd = -1;
 }
 
-// A pipe whose ends are closed on exec and lie above the three standard descriptors, so
-// that placing them onto 0, 1 and 2 in the child never overwrites one another.
-bool MakePipe(int fds[2])
+// Moves a pair of descriptors, closed on exec, above the three standard ones, so that
+// placing them onto 0, 1 and 2 in a child never overwrites one another; false, with both
+// closed, when that fails.
+bool MoveAboveStandard(int fds[2])
 {
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return false;
     for (int i = 0; i < 2; ++i) {
         if (fds[i] > 2)
             continue;
@@ -50,6 +52,14 @@ bool MakePipe(int fds[2])
         return false;
     }
     return true;
+}
+
+// A pipe and a socket pair whose ends are closed on exec and lie above the standard three.
+bool MakePipe(int fds[2]) { return ::pipe2(fds, O_CLOEXEC) == 0 && MoveAboveStandard(fds); }
+
+bool MakeSocketPair(int fds[2])
+{
+    return ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0 && MoveAboveStandard(fds);
 }
 
 // Whether a process of the group still runs. One that has ended and waits to be reaped
@@ -218,6 +228,7 @@ void ChildProcess::Start(const QString &program, const QStringList &arguments)
     }
     pid_ = pid;
     outRead_ = out[0];
+    ChildGuard::Watch(pid);
 }
 
 qint64 ChildProcess::Read(char *buffer, qint64 size)
@@ -384,6 +395,155 @@ void ChildProcess::Finish()
     }
     pid_ = -1;
     reapedEnd_.reset();
+}
+
+namespace {
+
+// Our end of the guard's socket; -1 while no guard runs.
+int g_guardSocket = -1;
+std::mutex g_guardMutex;
+// The groups the guard was told of and not told to forget.
+std::vector<pid_t> g_guardedGroups;
+
+// A group told (a positive id) or to forget (its negative), as the guard reads it.
+void TellGuard(pid_t value)
+{
+    const int32_t word = int32_t(value);
+    // The guard's end is a socket, so a gone guard gives EPIPE, not SIGPIPE.
+    ssize_t n;
+    while ((n = ::send(g_guardSocket, &word, sizeof word, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+    }
+}
+
+// The guard itself: only calls that are safe after fork in a program with threads, and
+// memory of its own that needs no allocation.
+constexpr int kMaxGuardedGroups = 4096;
+pid_t g_groups[kMaxGuardedGroups];
+
+void PauseMs(long ms)
+{
+    timespec t{ms / 1000, (ms % 1000) * 1000000L};
+    while (::nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+// Closes every descriptor above the standard three but keep1 and keep2, and puts the null
+// device in place of those three: the guard holds no terminal, pipe or display connection.
+void KeepOnly(int keep1, int keep2)
+{
+    const int low = std::min(keep1, keep2), high = std::max(keep1, keep2);
+    unsigned next = 3;
+    for (int keep : {low, high}) {
+        if (keep < int(next))
+            continue;
+        if (keep > int(next))
+            ::close_range(next, unsigned(keep - 1), 0);
+        next = unsigned(keep + 1);
+    }
+    ::close_range(next, ~0U, 0);
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        for (int fd = 0; fd < 3; ++fd)
+            if (fd != null && fd != keep1 && fd != keep2)
+                ::dup2(null, fd);
+        if (null > 2)
+            ::close(null);
+    }
+}
+
+[[noreturn]] void RunGuard(int socket, int keepOpen)
+{
+    KeepOnly(socket, keepOpen);
+    ::prctl(PR_SET_NAME, "Quorvel-guard", 0, 0, 0);
+    // Out of the terminal's reach, and deaf to the signals meant for the program: a Ctrl+C
+    // or a kill that ends the program must leave the guard to do its work.
+    ::setsid();
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU}) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(sig, &ignore, nullptr);
+    }
+    int count = 0;
+    int32_t word = 0;
+    size_t have = 0;
+    for (;;) {
+        const ssize_t n = ::recv(socket, reinterpret_cast<char *>(&word) + have, sizeof word - have, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // the program has gone
+        have += size_t(n);
+        if (have < sizeof word)
+            continue;
+        have = 0;
+        if (word > 0 && count < kMaxGuardedGroups) {
+            g_groups[count++] = pid_t(word);
+        } else if (word < 0) {
+            for (int i = 0; i < count; ++i)
+                if (g_groups[i] == -word) {
+                    g_groups[i] = g_groups[--count];
+                    break;
+                }
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        ::kill(-g_groups[i], SIGTERM);
+    // A group is gone when no process of it is left; its members that have ended but are
+    // not reaped yet count until their adopter reaps them, so the wait is at most kGraceMs.
+    constexpr long kStepMs = 20;
+    for (long waited = 0; waited < ChildGuard::kGraceMs; waited += kStepMs) {
+        bool any = false;
+        for (int i = 0; i < count && !any; ++i)
+            any = ::kill(-g_groups[i], 0) == 0;
+        if (!any)
+            ::_exit(0);
+        PauseMs(kStepMs);
+    }
+    for (int i = 0; i < count; ++i)
+        ::kill(-g_groups[i], SIGKILL);
+    ::_exit(0);
+}
+
+} // namespace
+
+bool ChildGuard::Start(int keepOpen)
+{
+    std::lock_guard<std::mutex> lock(g_guardMutex);
+    if (g_guardSocket >= 0)
+        return true;
+    // Above the standard three, which the guard points at the null device.
+    int fds[2] = {-1, -1};
+    if (!MakeSocketPair(fds))
+        return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        RunGuard(fds[1], keepOpen);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+        ::close(fds[0]);
+        return false;
+    }
+    g_guardSocket = fds[0];
+    return true;
+}
+
+void ChildGuard::Watch(pid_t group)
+{
+    std::lock_guard<std::mutex> lock(g_guardMutex);
+    if (g_guardSocket < 0 || group <= 0)
+        return;
+    // Once its group is empty an id may pass to another process, which may lead a group of
+    // its own: the guard forgets such groups before it hears of the next.
+    std::erase_if(g_guardedGroups, [](pid_t known) {
+        if (GroupRuns(known))
+            return false;
+        TellGuard(-known);
+        return true;
+    });
+    g_guardedGroups.push_back(group);
+    TellGuard(group);
 }
 
 } // namespace qv

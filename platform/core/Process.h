@@ -117,4 +117,22 @@ private:
     std::optional<ChildEnd> reapedEnd_;
 };
 
+// Ends every child's process group when this process ends, however it ends (a close, a
+// crash, SIGKILL, the out-of-memory killer): a small process forked at start (it names itself
+// "Quorvel-guard") is told each group as its child starts, and when this process has gone it
+// sends the groups SIGTERM, SIGKILL after kGraceMs to what still runs, and exits.
+class ChildGuard {
+public:
+    // Starts the guard once per process; true when it runs. Until then children are not
+    // guarded. Of this process's descriptors the guard keeps only keepOpen (a folder lock's,
+    // say) until it has finished, so that nothing new in that folder starts beside processes
+    // still ending.
+    static bool Start(int keepOpen = -1);
+    // Tells the guard of a new child's group (its process id); groups that no longer have
+    // a process running are forgotten meanwhile, so that an id passed on is never signalled.
+    static void Watch(pid_t group);
+
+    static constexpr int kGraceMs = 1000;
+};
+
 } // namespace qv

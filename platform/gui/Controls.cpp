@@ -79,6 +79,11 @@ ComboBox::ComboBox(QWidget *parent, Style style) : QComboBox(parent)
     setEditable(style == Style::DropDown);
     // Typed text never becomes a new list item.
     setInsertPolicy(QComboBox::NoInsert);
+    // Nor is it completed from the list: an editable QComboBox would turn "1" into "10" as
+    // it is typed, and the text that goes on is the one the user typed. The list still
+    // offers its items.
+    if (isEditable())
+        setCompleter(nullptr);
     setMaxVisibleItems(8);
 }
 

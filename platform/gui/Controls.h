@@ -66,7 +66,7 @@ class ComboBox : public QComboBox {
     Q_OBJECT
 public:
     enum class Style {
-        DropDown,     // edit field and list: any text may be typed
+        DropDown,     // edit field and list: any text may be typed, and is kept as typed
         DropDownList, // list only
     };
     ComboBox(QWidget *parent, Style style);

@@ -1,5 +1,6 @@
 #include "platform/gui/Form.h"
 
+#include "platform/gui/Modal.h"
 #include "platform/gui/UserInterface.h"
 
 #include <QCloseEvent>
@@ -121,16 +122,8 @@ int Form::ExecModal()
 {
     modalResult_ = mrNone;
     modal_ = true;
-    const Qt::WindowModality oldModality = windowModality();
-    setWindowModality(Qt::ApplicationModal);
-    QEventLoop loop;
-    endModal_ = [&loop] { loop.quit(); };
-    show();
-    if (isVisible())
-        loop.exec(QEventLoop::DialogExec);
-    endModal_ = nullptr;
+    RunModal(*this, [this] { SetModalResult(mrCancel); });
     modal_ = false;
-    setWindowModality(oldModality);
     return modalResult_;
 }
 
@@ -162,13 +155,6 @@ void Form::showEvent(QShowEvent *event)
     if (centered_)
         CenterOnScreen();
     RunHandler(OnShow, this);
-}
-
-void Form::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    if (!event->spontaneous() && endModal_)
-        endModal_();
 }
 
 void Form::closeEvent(QCloseEvent *event)

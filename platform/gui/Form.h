@@ -48,8 +48,8 @@ public:
     void Show();
     // Shows the form modally through the user interface and returns its modal result.
     int ShowModal();
-    // The modal loop itself: runs until the form is hidden; closing the form with its
-    // close box gives mrCancel.
+    // The modal loop itself (RunModal): runs until the form is hidden; closing the form with
+    // its close box gives mrCancel, and so does the program's end while it shows.
     int ExecModal();
     int ModalResult() const { return modalResult_; }
     // A non-zero result hides a modal form.
@@ -68,7 +68,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -91,7 +90,6 @@ private:
     // The outer size set while hidden, whose frame is taken off when the form is shown.
     QSize outerSize_;
     bool framePending_ = false;
-    std::function<void()> endModal_;
 };
 
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include "platform/gui/Form.h"
 #include "platform/gui/Guard.h"
+#include "platform/gui/Modal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -45,7 +46,7 @@ QString UserInterface::PromptSaveFileName(const QString &filter, const QString &
     // replacing the file as typed rather than the one written: both are done here.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     for (;;) {
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         const QString path = SaveFileNameFor(dialog.selectedFiles().constFirst(), filter, defaultExtension);
         if (!QFileInfo::exists(path))
@@ -61,7 +62,7 @@ QString UserInterface::PromptSaveFileName(const QString &filter, const QString &
 bool UserInterface::PrinterSetup(QPrinter &printer)
 {
     QPrintDialog dialog(&printer);
-    return dialog.exec() == QDialog::Accepted;
+    return RunModalDialog(dialog) == QDialog::Accepted;
 }
 
 QString UserInterface::PromptOpenFileName(const QString &title, const QStringList &filters, int &filterIndex)
@@ -72,7 +73,7 @@ QString UserInterface::PromptOpenFileName(const QString &title, const QStringLis
     dialog.setNameFilters(filters);
     if (filterIndex >= 1 && filterIndex <= int(filters.size()))
         dialog.selectNameFilter(filters[filterIndex - 1]);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const int chosen = int(filters.indexOf(dialog.selectedNameFilter()));
     if (chosen >= 0)
@@ -187,7 +188,9 @@ public:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             break;
         }
-        switch (box.exec()) {
+        RunModalDialog(box);
+        // A box cancelled at the program's end has no button clicked.
+        switch (box.clickedButton() ? box.standardButton(box.clickedButton()) : QMessageBox::NoButton) {
         case QMessageBox::Ok:
             return mrOk;
         case QMessageBox::Yes:
@@ -202,7 +205,7 @@ public:
     void ShowError(const QString &message) override
     {
         QMessageBox box(QMessageBox::Critical, ApplicationTitle(), message, QMessageBox::Ok);
-        box.exec();
+        RunModalDialog(box);
     }
 
     int ShowModal(Form &form) override { return form.ExecModal(); }
@@ -219,6 +222,7 @@ UserInterface *g_current = &g_qtInterface;
 } // namespace
 
 UserInterface &UI() { return *g_current; }
+UserInterface &ScreenInterface() { return g_qtInterface; }
 
 ScopedUserInterface::ScopedUserInterface(UserInterface &replacement) : previous_(g_current)
 {

@@ -63,6 +63,9 @@ QString SaveFileNameFor(const QString &path, const QString &filter, const QStrin
 
 // The interface in force.
 UserInterface &UI();
+// The interface of the person at the screen: real boxes and dialogs. In force unless
+// replaced.
+UserInterface &ScreenInterface();
 
 // Puts another interface in force for the lifetime of this object.
 class ScopedUserInterface {

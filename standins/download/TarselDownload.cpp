@@ -334,6 +334,12 @@ int Run(const QStringList &arguments, const QDateTime &nowUtc, std::FILE *out)
         const QString archive = ArchiveFolder();
         Print(out, QStringLiteral("message server %1, served from the local archive %2")
                        .arg(config.Count() > 0 ? config[0] : QString(), archive));
+        // The settings are read as UTF-8: bytes of the path that are not stand there as
+        // U+FFFD, and the folder found by that text would be another one, or none.
+        if (archive.contains(QChar::ReplacementCharacter))
+            Fail(QStringLiteral("the path of the message archive %1 that ArchiveFolder names in %2 is not valid "
+                                "UTF-8 and cannot be used; name a folder whose path is valid UTF-8")
+                     .arg(archive, QString::fromLatin1(kSettingsFile)));
         if (!QFileInfo(archive).isDir())
             Fail(QStringLiteral("the message archive %1 does not exist").arg(archive));
         const QString span = QStringLiteral("%1 to %2").arg(HourText(period.first), HourText(period.last));

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -283,6 +285,45 @@ TEST_F(TarselTest, ServesTheArchiveFolderOfItsSettingsReadAsQuorvelIniIs)
         if (!c.hour6.isEmpty()) {
             EXPECT_EQ(ReadAll(WorkPath("PRN120_2024_123_06.ems")), c.hour6) << c.settings.toStdString();
         }
+    }
+}
+
+// A folder whose path is not valid UTF-8 cannot be named in the settings, which are text:
+// it is said so, not that the folder is missing, though it is there and holds the hour.
+TEST_F(TarselTest, ArchiveFolderWhosePathIsNotUtf8IsRefusedAsSuch)
+{
+    const QByteArray folder = QFile::encodeName(WorkPath("rec")) + "\xff";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const QByteArray hour = folder + '/' + QFile::encodeName(tarsel::ArchivePath(120, Utc(2024, 123, 6)));
+    // Made by bytes: Qt cannot name such a folder.
+    for (qsizetype slash = folder.size(); (slash = hour.indexOf('/', slash + 1)) > 0;)
+        ::mkdir(hour.left(slash).constData(), 0700);
+    // Nor remove it: the hour and its folders go by their bytes when the test ends.
+    struct Remove {
+        QByteArray folder, hour;
+        ~Remove()
+        {
+            ::unlink(hour.constData());
+            for (QByteArray path = hour; path.size() > folder.size();) {
+                path.truncate(path.lastIndexOf('/'));
+                ::rmdir(path.constData());
+            }
+        }
+    } remove{folder, hour};
+    std::FILE *f = std::fopen(hour.constData(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("hour\r\n", f);
+    std::fclose(f);
+    for (const QByteArray &setting : {QByteArray("ArchiveFolder=rec\xff\n"), "ArchiveFolder=" + folder + "\r\n"}) {
+        SCOPED_TRACE(setting.toStdString());
+        WriteFile(WorkPath("Tarsel_download.ini"), setting);
+        RunTool({"PERIOD 2024 123 06 2024 123 06"});
+        const QString line = QString::fromUtf8(List());
+        EXPECT_TRUE(line.startsWith("ERROR: the path of the message archive " + WorkPath("rec\uFFFD") +
+                                    " that ArchiveFolder names in Tarsel_download.ini is not valid UTF-8 and "
+                                    "cannot be used; name a folder whose path is valid UTF-8\r\n"))
+            << line.toStdString();
+        EXPECT_FALSE(QFile::exists(WorkPath("PRN120_2024_123_06.ems")));
     }
 }
 

@@ -2,17 +2,27 @@
 // processes it started end, the period selection is saved, the run shows nothing more, and
 // the program's message loop ends.
 #include "tests/launchers/RunFixture.h"
+#include "platform/gui/Modal.h"
 #include "shell/WorkForms.h"
 #include "tests/runner/ProcessState.h"
 
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QWindow>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
 
-pid_t PidIn(const QString &file)
+// The program's message loop until it ends; should it not end, the test still does, with
+// the deadline's code 99.
+int RunWithDeadline(qv::Application &app)
 {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? pid_t(f.readAll().trimmed().toInt()) : 0;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    deadline.start(30000);
+    return app.Run();
 }
 
 // A program of the working folder that notes its pid, leaves a process of its own behind
@@ -68,13 +78,7 @@ TEST_F(CloseDuringRun, EndsTheChildWhatItStartedAndTheProgramWithTheSelectionSav
         });
         closer.start();
         QTimer::singleShot(0, [] { MainFrm->BtnMonitor->click(); });
-        // Should the program not end, the test still does (with the deadline's code).
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        deadline.start(30000);
-        EXPECT_EQ(app_->Run(), 0);
-        deadline.stop();
+        EXPECT_EQ(RunWithDeadline(*app_), 0);
 
         const pid_t child = PidIn(silent + ".pid");
         const pid_t left = PidIn(silent + "-left.pid");
@@ -97,6 +101,69 @@ TEST_F(CloseDuringRun, EndsTheChildWhatItStartedAndTheProgramWithTheSelectionSav
         EXPECT_TRUE(ui_.messages.empty());
         // The selection as the window held it: Last hours, and the From and To fields.
         EXPECT_EQ(FileBytes("frmwrk.cnf"), "1\r\n45\r\n2006\r\n0\r\n46\r\n2006\r\n23\r\n");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The window system's close request on the main window while a run shows a dialog: the
+// dialog goes as cancelled, the run ends, and so does the program, as at any other moment
+// of a run.
+TEST_F(CloseDuringRun, CloseRequestWhileARunShowsADialogEndsTheRunAndTheProgram)
+{
+    const struct Case {
+        const char *name;
+        void (*start)();
+    } cases[] = {
+        {"the run's option dialog", [] { MainFrm->BtnXPL->click(); }},
+        {"the run's message box",
+         [] {
+             MainFrm->Period->SetChecked(true);
+             MainFrm->HH0->SetText("24");
+             MainFrm->BtnMonitor->click();
+         }},
+    };
+    qv::ScopedUserInterface screen(qv::ScreenInterface());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app_.reset();
+        app_ = std::make_unique<qv::Application>();
+        CreateForms(*app_);
+        MainFrm->PRNComboBox->SetItemIndex(0);
+        DownloadSucceeds();
+        StandIn("QV_MONITOR", "touch module-ran\n");
+        QFile::remove("module-ran");
+        MainFrm->show();
+
+        QPointer<QWidget> dialog;
+        bool cameUp = false;
+        bool heldBack = true;
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget *shown = qv::ModalWindow();
+            if (!shown || !shown->isVisible())
+                return;
+            closer.stop();
+            cameUp = true;
+            dialog = shown;
+            // Qt drops a window system's close request for a window under one of its modal
+            // windows.
+            heldBack = QGuiApplication::modalWindow() != nullptr;
+            QCloseEvent request;
+            QCoreApplication::sendEvent(MainFrm->windowHandle(), &request);
+        });
+        closer.start();
+        QTimer::singleShot(0, c.start);
+        EXPECT_EQ(RunWithDeadline(*app_), 0);
+
+        ASSERT_TRUE(cameUp);
+        EXPECT_FALSE(heldBack);
+        EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
+        EXPECT_FALSE(MainFrm->isVisible());
+        EXPECT_FALSE(QFile::exists("module-ran"));
     }
 }
 

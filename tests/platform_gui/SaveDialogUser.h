@@ -3,6 +3,8 @@
 // An answer is a name typed into the name field before pressing Save, "=" presses Save on
 // the name the dialog offers, and "" presses Cancel (so does the dialog once the answers
 // have run out).
+#include "platform/gui/Modal.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -23,7 +25,7 @@ public:
 private:
     void Answer()
     {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<QFileDialog *>(qv::ModalWindow());
         // An answered dialog hides at once: one that shows is one to answer.
         if (!dialog || !dialog->isVisible())
             return;

@@ -1,7 +1,10 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/Form.h"
 
+#include <QCloseEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QWindow>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +38,42 @@ TEST(Form, ShowModalLoopReturnsTheModalResultOrCancelOnClose)
 
     QTimer::singleShot(0, &form, [&] { form.close(); });
     EXPECT_EQ(form.ExecModal(), qv::mrCancel);
+}
+
+// While a modal form shows, the program's other windows take no clicks or keys, but its own
+// controls, those of a form it owns among them, and every window's close request do.
+TEST(Form, ModalFormAloneTakesInputWhileEveryWindowTakesItsCloseRequest)
+{
+    for (bool ownedByTheOther : {false, true}) {
+        SCOPED_TRACE(ownedByTheOther ? "owned by the other window" : "without an owner");
+        Plain other(nullptr);
+        auto *otherButton = new QPushButton("other", other.Client());
+        auto *otherEdit = new QLineEdit(other.Client());
+        otherEdit->move(0, 40);
+        other.show();
+        Plain form(ownedByTheOther ? &other : nullptr);
+        auto *formButton = new QPushButton("OK", form.Client());
+        int otherClicks = 0;
+        QObject::connect(otherButton, &QPushButton::clicked, [&] { ++otherClicks; });
+        QObject::connect(formButton, &QPushButton::clicked, [&] { form.SetModalResult(qv::mrOk); });
+        bool otherClosed = false;
+        QTimer::singleShot(0, &form, [&] {
+            QTest::mouseClick(otherButton, Qt::LeftButton);
+            QTest::keyClicks(otherEdit, "typed");
+            QCloseEvent request;
+            QCoreApplication::sendEvent(other.windowHandle(), &request);
+            otherClosed = !other.isVisible();
+            QTest::mouseClick(formButton, Qt::LeftButton);
+        });
+        EXPECT_EQ(form.ExecModal(), qv::mrOk);
+        EXPECT_EQ(otherClicks, 0);
+        EXPECT_EQ(otherEdit->text(), "");
+        EXPECT_TRUE(otherClosed);
+        // Afterwards the other window takes input again.
+        other.show();
+        QTest::mouseClick(otherButton, Qt::LeftButton);
+        EXPECT_EQ(otherClicks, 1);
+    }
 }
 
 TEST(Form, EscInADialogDoesWhatItsCloseBoxDoesAndNothingInOtherWindows)

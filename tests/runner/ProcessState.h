@@ -16,3 +16,10 @@ inline char ProcessState(pid_t pid)
     const qsizetype end = text.lastIndexOf(')');
     return end < 0 || end + 2 >= text.size() ? 0 : text[end + 2];
 }
+
+// The process id a test program wrote into file ("echo $$ > file"); 0 when there is none.
+inline pid_t PidIn(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? pid_t(f.readAll().trimmed().toInt()) : 0;
+}

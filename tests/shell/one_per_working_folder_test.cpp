@@ -1,6 +1,7 @@
 // One Quorvel per working folder, with the real program: a second start in a folder where
 // one runs says so and ends without touching anything there, and a holder that was killed
 // leaves no lock behind.
+#include "platform/core/FileNames.h"
 #include "shell/QVMainForm.h"
 #include "shell/Startup.h"
 #include "tests/shell/ShellFixture.h"
@@ -138,6 +139,31 @@ QStringList Snapshot(const QString &folder)
     return entries;
 }
 
+// A start in the current folder refused with text: the program says it on standard error
+// (and waits in its box, which only a person closes here); the start-up in this process,
+// the box answered, shows it and returns 1 without creating a form.
+void ExpectStartRefused(const RecordingUserInterface &ui, const QString &text)
+{
+    {
+        SCOPED_TRACE("the program started");
+        Started started;
+        ASSERT_GT(started.Pid(), 0);
+        const QByteArray errors = started.ErrorOutputHolding(text.toLocal8Bit() + '\n', 30000);
+        EXPECT_TRUE(errors.contains(text.toLocal8Bit() + '\n')) << errors.toStdString();
+    }
+    SCOPED_TRACE("the start-up in this process, the box answered");
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(RunQuorvel(), 1);
+    EXPECT_LT(timer.elapsed(), 5000);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, text);
+    EXPECT_EQ(ui.messages[0].caption, kApplicationTitle);
+    EXPECT_EQ(ui.messages[0].buttons, qv::MessageButtons::Ok);
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
+    EXPECT_EQ(MainFrm, nullptr) << "no form was created";
+}
+
 using OnePerWorkingFolder = ShellFixture;
 
 TEST_F(OnePerWorkingFolder, ASecondStartSaysSoAndTouchesNothingAndAKilledHolderLeavesNoLock)
@@ -155,27 +181,7 @@ TEST_F(OnePerWorkingFolder, ASecondStartSaysSoAndTouchesNothingAndAKilledHolderL
     ASSERT_EQ(AwaitLockHolder(folder, holder->Pid()), holder->Pid());
     const QStringList before = Snapshot(folder);
 
-    {
-        SCOPED_TRACE("the program started a second time");
-        Started second;
-        ASSERT_GT(second.Pid(), 0);
-        const QByteArray errors = second.ErrorOutputHolding(text.toLocal8Bit() + '\n', 30000);
-        EXPECT_TRUE(errors.contains(text.toLocal8Bit() + '\n')) << errors.toStdString();
-        // It waits in the box, which only a person closes here.
-    }
-    {
-        SCOPED_TRACE("the start-up in this process, the box answered");
-        QElapsedTimer timer;
-        timer.start();
-        EXPECT_EQ(RunQuorvel(), 1);
-        EXPECT_LT(timer.elapsed(), 5000);
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].text, text);
-        EXPECT_EQ(ui.messages[0].caption, kApplicationTitle);
-        EXPECT_EQ(ui.messages[0].buttons, qv::MessageButtons::Ok);
-        EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join('\n').toStdString();
-        EXPECT_EQ(MainFrm, nullptr) << "no form was created";
-    }
+    ExpectStartRefused(ui, text);
     EXPECT_EQ(Snapshot(folder), before);
     EXPECT_EQ(LockHolder(folder), holder->Pid());
 
@@ -185,6 +191,28 @@ TEST_F(OnePerWorkingFolder, ASecondStartSaysSoAndTouchesNothingAndAKilledHolderL
     Started next;
     ASSERT_GT(next.Pid(), 0);
     EXPECT_EQ(AwaitLockHolder(folder, next.Pid()), next.Pid());
+}
+
+// A working folder whose path is not valid UTF-8 cannot be named to Qt: Quorvel says so in
+// its box and on standard error and ends with status 1, before it has locked, read or
+// written anything there.
+TEST_F(OnePerWorkingFolder, AFolderWhosePathIsNotUtf8IsRefusedBeforeAnythingIsTouched)
+{
+    const QByteArray folder = QFile::encodeName(workDir.path()) + "/work\xff";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    // QTemporaryDir cannot name it to remove it.
+    struct Remove {
+        QByteArray folder;
+        ~Remove() { ::rmdir(folder.constData()); }
+    } remove{folder};
+    ASSERT_EQ(::chdir(folder.constData()), 0);
+    const QString text = "The path of the working folder " + workDir.path() +
+                         "/work\\xFF is not valid UTF-8. Quorvel cannot work there: start it in a folder "
+                         "whose path is valid UTF-8.";
+    EXPECT_EQ(FolderNotUtf8Text(workDir.path() + "/work\\xFF"), text);
+    ExpectStartRefused(ui, text);
+    EXPECT_TRUE(qv::FolderEntryNames(folder).empty());
+    QDir::setCurrent(workDir.path());
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -157,6 +159,65 @@ TEST_F(PeriodSelection, FromAndToFieldsShowTheirLongestTextsWholeAtTheirSizes)
         SCOPED_TRACE(c.box->objectName().toStdString() + " " + c.text.toStdString());
         EXPECT_EQ(c.box->size(), QSize(c.width, 21));
         EXPECT_TRUE(ShowsWhole(c.box, c.text));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Typed into a period box key by key, then left with Tab as a user leaves it: the box keeps
+// the text as typed (its list would complete "1" to "10" and "2" to "2004"), and the
+// download tool is handed that text.
+TEST_F(PeriodSelection, TypedTextIsKeptAsTypedAndHandedToTheRun)
+{
+    TMainFrm &f = Open();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Period->click();
+    const struct {
+        qv::ComboBox *box;
+        const char *typed;
+    } cases[] = {
+        {f.HH0, "1"},   {f.HH0, "2"},    {f.HH0, "0"},  {f.HH1, "2"}, {f.HH1, "23"},
+        {f.HH1, "7"},   {f.Y0, "2"},     {f.Y0, "20"},  {f.Y1, "201"}, {f.Y1, "2024"},
+        {f.D0, "3"},    {f.D0, "05"},    {f.D1, "36"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " typed " + c.typed);
+        const std::pair<qv::ComboBox *, QString> others[] = {{f.D0, "100"}, {f.Y0, "2024"}, {f.HH0, "05"},
+                                                             {f.D1, "101"}, {f.Y1, "2024"}, {f.HH1, "06"}};
+        for (const auto &[box, text] : others)
+            box->SetText(text);
+        c.box->SetText(QString());
+        c.box->setFocus();
+        QTest::keyClicks(c.box->lineEdit(), QString::fromLatin1(c.typed));
+        QTest::keyClick(c.box->lineEdit(), Qt::Key_Tab);
+        EXPECT_FALSE(c.box->hasFocus()) << "Tab leaves the box";
+        EXPECT_EQ(c.box->Text().toStdString(), c.typed);
+        QStringList period = {"PERIOD", "2024", "100", "05", "2024", "101", "06"};
+        const qv::ComboBox *order[] = {f.Y0, f.D0, f.HH0, f.Y1, f.D1, f.HH1};
+        period[int(std::find(std::begin(order), std::end(order), c.box) - std::begin(order)) + 1] = c.typed;
+        EXPECT_EQ(f.BuildPeriodArgument().toStdString(), period.join(' ').toStdString());
+    }
+    // The list still offers its items: picking one gives its text.
+    f.HH0->SetItemIndex(10);
+    EXPECT_EQ(f.HH0->Text(), "10");
+}
+
+TEST_F(PeriodSelection, HoursTypedAfterTheLastModeAreKeptAsTyped)
+{
+    TMainFrm &f = Open();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Last->click();
+    for (const char *typed : {"1", "2", "02", "23"}) {
+        SCOPED_TRACE(typed);
+        f.Nh->SetText(QString());
+        f.Nh->setFocus();
+        QTest::keyClicks(f.Nh->lineEdit(), QString::fromLatin1(typed));
+        QTest::keyClick(f.Nh->lineEdit(), Qt::Key_Tab);
+        EXPECT_EQ(f.BuildPeriodArgument().toStdString(), std::string("LAST ") + typed);
     }
 }
 

@@ -294,16 +294,22 @@ TEST_F(RunFailures, EveryFailingStepEndsWithItsLineAndNotCompletedAndLeavesNoWai
 TEST_F(RunFailures, ImageFolderThatCannotBeListedStopsTheRunBeforeTheModule)
 {
     DownloadSucceeds();
-    StandIn("QV_LTC", "touch module-ran\n");
+    for (const char *module : {"QV_LTC", "QV_FCDF"})
+        StandIn(module, "touch module-ran\n");
     ASSERT_TRUE(QDir().rename("img", "img.kept"));
     ASSERT_TRUE(QFile::link("img", "img")); // a loop of links: no one can list it, root neither
-    MainFrm->BtnLTC->click();
-    EXPECT_EQ(Status().last(4), (QStringList{"ERROR: cannot list img: Too many levels of symbolic links",
-                                             "Previous results NOT cleared", "", kNotCompleted}))
-        << StatusText().toStdString();
-    EXPECT_FALSE(QFile::exists("module-ran"));
-    EXPECT_TRUE(MainFrm->ToolBar1->isEnabled());
-    EXPECT_TRUE(ui_.errors.isEmpty()) << ui_.errors.join('\n').toStdString();
+    // Deletions unguarded, and guarded ones, whose other failures the run passes over.
+    for (qv::SpeedButton *button : {MainFrm->BtnLTC, MainFrm->BtnFCDF}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        MainFrm->Status->Lines().Clear();
+        button->click();
+        EXPECT_EQ(Status().last(4), (QStringList{"ERROR: cannot list img: Too many levels of symbolic links",
+                                                 "Previous results NOT cleared", "", kNotCompleted}))
+            << StatusText().toStdString();
+        EXPECT_FALSE(QFile::exists("module-ran"));
+        EXPECT_TRUE(MainFrm->ToolBar1->isEnabled());
+        EXPECT_TRUE(ui_.errors.isEmpty()) << ui_.errors.join('\n').toStdString();
+    }
     QFile::remove("img");
     QDir().rename("img.kept", "img");
 }

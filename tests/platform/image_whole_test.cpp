@@ -39,6 +39,20 @@ QString Check(const QByteArray &data)
     return reason;
 }
 
+struct Case {
+    const char *name;
+    QByteArray data;
+    QString reason; // empty: whole, or left to the reader
+};
+
+template <size_t N> void ExpectReasons(const Case (&cases)[N])
+{
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Check(c.data), c.reason);
+    }
+}
+
 // The offset of the first chunk of the type in a PNG file.
 qsizetype ChunkAt(const QByteArray &png, const char *type) { return png.indexOf(type) - 4; }
 
@@ -54,11 +68,7 @@ TEST(WholeImage, BitmapsAreJudgedByThePixelDataTheirHeaderDescribes)
     qToLittleEndian<qint32>(0x7FFFFFFF, overstated.data() + 18);
     qToLittleEndian<qint32>(0x7FFFFFFF, overstated.data() + 22);
 
-    const struct {
-        const char *name;
-        QByteArray data;
-        QString reason;
-    } cases[] = {
+    const Case cases[] = {
         {"24-bit, whole", rgb24, ""},
         {"24-bit, one byte short", rgb24.left(101), "it has 101 of its 102 bytes"},
         {"24-bit, cut after two rows", rgb24.left(54 + 32), "it has 86 of its 102 bytes"},
@@ -70,10 +80,7 @@ TEST(WholeImage, BitmapsAreJudgedByThePixelDataTheirHeaderDescribes)
         {"cut inside the headers", rgb24.left(30), "it has 30 of its 54 bytes"},
         {"a size no file has", overstated, "it has 102 bytes, far fewer than its header says"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Check(c.data), c.reason);
-    }
+    ExpectReasons(cases);
     ASSERT_EQ(qsizetype(indexedEnd), indexed.size()) << "the fixture's own layout";
 }
 
@@ -86,11 +93,7 @@ TEST(WholeImage, PngsAreWalkedChunkByChunkUpToTheirEnd)
     QByteArray damagedLength = png;
     qToBigEndian<quint32>(0x80000000u, damagedLength.data() + idat);
 
-    const struct {
-        const char *name;
-        QByteArray data;
-        QString reason;
-    } cases[] = {
+    const Case cases[] = {
         {"whole", png, ""},
         {"cut after 300 bytes", png.left(300),
          QStringLiteral("it has 300 bytes and its IDAT chunk ends at byte %1").arg(iend)},
@@ -100,10 +103,7 @@ TEST(WholeImage, PngsAreWalkedChunkByChunkUpToTheirEnd)
         {"signature only", png.left(8), "it has 8 bytes and ends before its IEND chunk"},
         {"a chunk length no chunk has: damage, left to the reader", damagedLength, ""},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Check(c.data), c.reason);
-    }
+    ExpectReasons(cases);
     ASSERT_EQ(ChunkAt(png, "IDAT") + 12 + qFromBigEndian<quint32>(png.constData() + idat), iend)
         << "the fixture holds one IDAT chunk";
 }

@@ -17,9 +17,14 @@ workdir="$build/workdir"
 # installation would, give a new working folder the download configuration and period
 # selection of a first start (never replacing them, nor a link of their name), so the first
 # window can run at once. A file that cannot be written is reported and the window starts
-# without it; a failure to fill the archive stops here.
+# without it; a failure to fill the archive (status 3: a full disk, a folder that cannot be
+# written) stops here. When archive/ holds what QV_broadcast did not write (the user's
+# recordings, directly or through a link), QV_broadcast refuses it with its line and status 1,
+# and Quorvel starts all the same, on whatever archive it is set to.
 if [ -x "$workdir/QV_broadcast" ]; then
-  (cd "$workdir" && ./QV_broadcast --if-stale --first-start)
+  status=0
+  (cd "$workdir" && ./QV_broadcast --if-stale --first-start) || status=$?
+  [ "$status" -eq 0 ] || [ "$status" -eq 1 ] || exit "$status"
 fi
 cd "$workdir"
 exec ./Quorvel "$@"

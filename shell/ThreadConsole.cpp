@@ -19,10 +19,34 @@ QString NormalizeLineBreaks(const QString &text)
     return out;
 }
 
+namespace {
+
+// The bytes at the end of data that begin a UTF-8 character whose last bytes may still come.
+qsizetype OpenCharacterLength(const QByteArray &data)
+{
+    for (qsizetype k = 1; k <= 3 && k <= data.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(data[data.size() - k]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const int length = byte > 0xF4 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 1;
+        return length > k ? k : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
 ConsoleEcho::Piece ConsoleEcho::Take(const QByteArray &bytes)
 {
     const qsizetype nul = bytes.indexOf('\0');
-    const QString text = NormalizeLineBreaks(decoder_.decode(nul < 0 ? bytes : bytes.left(nul)));
+    // Qt's stateful decoder drops the byte that follows a broken character held over from
+    // the previous read (an "E" of "ERROR:" too), so the open character is carried here and
+    // every piece decoded on its own.
+    QByteArray data = open_ + (nul < 0 ? bytes : bytes.left(nul));
+    const qsizetype openLength = OpenCharacterLength(data);
+    open_ = data.right(openLength);
+    data.chop(openLength);
+    const QString text = NormalizeLineBreaks(QString::fromUtf8(data));
     const QString seen = tail_ + text;
     Piece piece{text, !lineEnded_, seen.contains(kErrorMarker)};
     tail_ = seen.right(kErrorMarker.size() - 1);

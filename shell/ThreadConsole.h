@@ -10,7 +10,6 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringList>
 #include <functional>
 
@@ -37,8 +36,8 @@ public:
     static void Show(qv::MemoLines &lines, const Piece &piece);
 
 private:
-    // Carries a character whose bytes two reads split over to the next piece.
-    QStringDecoder decoder_{QStringDecoder::System};
+    // The first bytes of a character that two reads split, carried to the next piece.
+    QByteArray open_;
     bool lineEnded_ = true;
     QString tail_; // the end of the previous piece, too short to hold a whole marker
 };

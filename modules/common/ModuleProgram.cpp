@@ -98,6 +98,56 @@ void ReportDamagedLines(Console &console, const std::string &name, int damaged)
                      " message line(s) whose hexadecimal text is damaged");
 }
 
+void TimeStepBacks::StartFile(std::string_view file)
+{
+    file_ = file;
+    line_ = 0;
+}
+
+void TimeStepBacks::Next(std::string_view line)
+{
+    ++line_;
+    // Columns 5-6, 8-9, ... 20-21: two digits each, largest unit first, so the digits
+    // compare as the times do. (A decoded line also holds its type after column 22.)
+    const auto at = [line](std::size_t column) { return column < line.size() ? line[column] : '0'; };
+    Stamp stamp;
+    for (std::size_t field = 0; field < 6; ++field) {
+        stamp[2 * field] = at(4 + 3 * field);
+        stamp[2 * field + 1] = at(5 + 3 * field);
+    }
+    if (haveLast_ && stamp < last_ && count_++ == 0) {
+        firstFile_ = file_;
+        firstLine_ = line_;
+        firstFrom_ = last_;
+        firstTo_ = stamp;
+    }
+    last_ = stamp;
+    haveLast_ = true;
+}
+
+void TimeStepBacks::Report(Console &console, const std::string &name) const
+{
+    if (count_ == 0)
+        return;
+    const auto text = [](const Stamp &s) {
+        const auto two = [&s](int field) { return std::string{s[std::size_t(2 * field)], s[std::size_t(2 * field + 1)]}; };
+        return "20" + two(0) + "-" + two(1) + "-" + two(2) + " " + two(3) + ":" + two(4) + ":" + two(5);
+    };
+    console.Line(name + ": Message time steps back " + std::to_string(count_) + " time(s), first in " + firstFile_ +
+                 " line " + std::to_string(firstLine_) + ": " + text(firstTo_) + " after " + text(firstFrom_));
+}
+
+void ReportNoGraph(Console &console, const std::string &name, const PrnMask &mask, bool hasData,
+                   const std::string &data, const std::string &reason)
+{
+    std::string lacked;
+    if (!mask.found)
+        lacked = "no PRN mask (message type 1)";
+    if (!hasData)
+        lacked += (lacked.empty() ? "no " : " and no ") + data;
+    console.Line(name + ": no graph drawn: " + (lacked.empty() ? reason : "the period holds " + lacked));
+}
+
 std::string Prn3(int prn)
 {
     char text[16];
@@ -147,6 +197,7 @@ int RunModule(int argc, char **argv, const ModuleProgram &program, std::FILE *ou
 
         bool decoding = true;
         int read = 0;
+        TimeStepBacks stepBacks;
         ForEachLine(list, [&](std::string_view entry) {
             if (IsErrorLine(entry)) {
                 decoding = false;
@@ -154,15 +205,18 @@ int RunModule(int argc, char **argv, const ModuleProgram &program, std::FILE *ou
             } else if (decoding) {
                 console.Line(name + ": Reading file " + std::to_string(++read) + " / " + std::to_string(listed));
                 const std::string data = ReadWholeFile(std::string(entry));
+                stepBacks.StartFile(entry);
                 ForEachLine(data, [&](std::string_view line) {
                     if (program.decodeLine(line) == LineOutcome::Damaged)
                         ++damaged;
+                    stepBacks.Next(line);
                     return true;
                 });
             }
             return true;
         });
         ReportDamagedLines(console, name, damaged);
+        stepBacks.Report(console, name);
 
         console.Line(name + ": Processing data...");
         if (program.processData)

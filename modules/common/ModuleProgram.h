@@ -10,6 +10,7 @@
 #include "modules/common/MessageFile.h"
 #include "modules/common/QuorvelFunctions.h"
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -55,6 +56,39 @@ bool IsErrorLine(std::string_view line);
 // After the message files: one line with the number of message lines left out because
 // their hexadecimal text is damaged; nothing when there were none.
 void ReportDamagedLines(Console &console, const std::string &name, int damaged);
+
+// Message times that step back: a line stamped earlier than the line read before it, in
+// the order of the list and of the lines (a recording that holds an hour twice, files
+// listed out of order). Every line is handed over after it has been decoded, when its
+// time stamp is known to be valid.
+class TimeStepBacks {
+public:
+    // The file whose lines come next, by its name in the list; its lines count from 1.
+    void StartFile(std::string_view file);
+    void Next(std::string_view line);
+    int Count() const { return count_; }
+    // One line with the number of steps back and where the first is (file, line and
+    // both times); nothing when the time never stepped back.
+    void Report(Console &console, const std::string &name) const;
+
+private:
+    using Stamp = std::array<char, 12>; // the digits of YY MM DD HH MM SS, in that order
+    Stamp last_{};
+    bool haveLast_ = false;
+    std::string file_;
+    int line_ = 0;
+    int count_ = 0;
+    std::string firstFile_;
+    int firstLine_ = 0;
+    Stamp firstFrom_{}, firstTo_{};
+};
+
+// A run that draws nothing says why in one line: the messages the period lacked (no
+// mask found, and no line of the kinds the charts are made of: hasData false, data names
+// them), or, when it held both, the reason given. It is no error: the period holds
+// nothing to draw, and the main program then reports that no results are plotted.
+void ReportNoGraph(Console &console, const std::string &name, const PrnMask &mask, bool hasData,
+                   const std::string &data, const std::string &reason);
 
 // A PRN with three digits ("%.3d"): 7 gives "007".
 std::string Prn3(int prn);

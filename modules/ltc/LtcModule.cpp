@@ -90,15 +90,21 @@ void LtcModule::PlotClockCorrections(const QString &title, const QString &fileNa
 
 void LtcModule::DrawCharts(modules::Console &console) const
 {
+    bool drawn = false;
     for (int slot = 1; slot <= mask_.Count(); ++slot) {
         const int prn = mask_.Prn(slot);
         if (!HasOrbitData(prn))
             continue;
+        drawn = true;
         const QString p = QString::number(prn), file = QString::fromStdString("img/QV_LTC_PRN" + modules::Prn3(prn));
         PlotOrbitCorrections("Orbit corrections for PRN " + p, file + "_1.bmp", slot);
         PlotClockCorrections("Clock corrections for PRN " + p, file + "_2.bmp", slot);
         console.Line("QV_LTC: Long term corrections plots for PRN " + std::to_string(prn) + " created");
     }
+    if (!drawn)
+        modules::ReportNoGraph(console, "QV_LTC", mask_, table_.RowCount() > 0,
+                               "long-term corrections (message types 24 and 25)",
+                               "the long-term corrections name no satellite of the PRN mask");
 }
 
 modules::ModuleProgram LtcModule::Program()

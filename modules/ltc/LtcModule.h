@@ -33,7 +33,8 @@ public:
     // file cannot be written.
     void PlotOrbitCorrections(const QString &title, const QString &fileName, int slot) const;
     void PlotClockCorrections(const QString &title, const QString &fileName, int slot) const;
-    // Both charts of every PRN with corrections, in mask order, a console line after each pair.
+    // Both charts of every PRN with corrections, in mask order, a console line after each
+    // pair; without any, a line that says why.
     void DrawCharts(modules::Console &console) const;
 
     // The QV_LTC program, working on this module.

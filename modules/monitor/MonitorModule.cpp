@@ -81,8 +81,24 @@ void MonitorModule::PlotAllPrnStatus(const QString &title, const QString &fileNa
     c.SaveBmp(fileName);
 }
 
+bool MonitorModule::HasUdreis() const
+{
+    for (int row = 0; row < table_.RowCount(); ++row)
+        for (int slot = 1; slot <= mask_.Count(); ++slot)
+            if (table_.Udrei(row, slot) != modules::FastCorrectionTable::kNoUdrei)
+                return true;
+    return false;
+}
+
 void MonitorModule::DrawCharts(modules::Console &console) const
 {
+    // Every chart would be empty.
+    if (!HasUdreis()) {
+        modules::ReportNoGraph(console, "QV_MONITOR", mask_, table_.RowCount() > 0,
+                               "UDREIs (message types 2 to 6 and 24)",
+                               "the messages give no UDREI for the satellites of the PRN mask");
+        return;
+    }
     for (int slot = 1; slot <= mask_.Count(); ++slot) {
         const int prn = mask_.Prn(slot);
         PlotMonitoringStatus("Monitoring status of PRN " + QString::number(prn),

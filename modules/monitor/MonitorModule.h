@@ -23,7 +23,10 @@ public:
     // cannot be written.
     void PlotMonitoringStatus(const QString &title, const QString &fileName, int slot) const;
     void PlotAllPrnStatus(const QString &title, const QString &fileName) const;
-    // The chart of every PRN of the mask, then the all-PRN chart, a console line after each.
+    // Whether any row gives a slot of the mask a UDREI.
+    bool HasUdreis() const;
+    // The chart of every PRN of the mask, then the all-PRN chart, a console line after each;
+    // when no UDREI came for the mask (or no mask), no chart but a line that says why.
     void DrawCharts(modules::Console &console) const;
 
     // The QV_MONITOR program, working on this module.

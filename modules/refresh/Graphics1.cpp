@@ -23,8 +23,8 @@ double ChartX(double dateTime) {
     return t.DayOfYearTime();
 }
 
-void PlotIntervals(const MessageRecords &records, const IntervalSeries &series, const QString &title,
-                   const QString &fileName, int limit) {
+chart::Chart IntervalChart(const MessageRecords &records, const IntervalSeries &series, const QString &title,
+                           int limit) {
     chart::Chart chart;
     chart::Series &intervals = chart.AddSeries(chart::SeriesKind::Line, Qt::red);
     chart::Series &limits = chart.AddSeries(chart::SeriesKind::Line, Qt::blue, chart::LineStyle::Dotted);
@@ -35,7 +35,6 @@ void PlotIntervals(const MessageRecords &records, const IntervalSeries &series, 
     const double limitDays = (limit == FastCorrectionLimitMarker ? 0 : limit) / 86400.0;
     intervals.breakBeyond = std::max(modules::kChartLineBreak, 2 * limitDays);
 
-    // Without points the limit line runs from 367 back to 0 and so spans any year.
     double lo = 367, hi = 0;
     intervals.Reserve(std::size_t(series.Count()));
     for (int i = 0; i < series.Count(); ++i) {
@@ -43,6 +42,17 @@ void PlotIntervals(const MessageRecords &records, const IntervalSeries &series, 
         lo = std::min(lo, x);
         hi = std::max(hi, x);
         intervals.Add(x, series.intervals[std::size_t(i)]);
+    }
+    // A chart without an interval spans the days of the period read, not every day of a
+    // year, so that it shows the time that held no interval.
+    if (series.Count() == 0 && records.RecordCount() > 0) {
+        const auto [first, last] = std::minmax_element(
+            records.Records().begin(), records.Records().end(),
+            [](const MessageRecord &a, const MessageRecord &b) { return a.time < b.time; });
+        const double a = ChartX(first->time), b = ChartX(last->time); // b < a across New Year
+        lo = std::floor(std::min(a, b));
+        hi = std::floor(std::max(a, b)) + 1;
+        chart.SetBottomAxisLimits(lo, hi);
     }
     if (limit == FastCorrectionLimitMarker) {
         const IntervalSeries fc = records.FastCorrectionLimits();
@@ -57,7 +67,12 @@ void PlotIntervals(const MessageRecords &records, const IntervalSeries &series, 
     chart.SetTitle(title);
     chart.SetBottomAxisTitle("Day Of Year [-]");
     chart.SetLeftAxisTitle("Update Interval [s]");
-    chart.SaveBmp(fileName);
+    return chart;
+}
+
+void PlotIntervals(const MessageRecords &records, const IntervalSeries &series, const QString &title,
+                   const QString &fileName, int limit) {
+    IntervalChart(records, series, title, limit).SaveBmp(fileName);
 }
 
 } // namespace qv::refresh

@@ -30,6 +30,21 @@ int BlockOf(const MessageRecord &r) {
     return -1;
 }
 
+// Calls visit(record) for every record in order, and restart() before every record at
+// which the time steps back.
+template <class Restart, class Visit>
+void WalkRecords(const std::vector<MessageRecord> &records, const std::vector<std::size_t> &stepBacks,
+                 Restart &&restart, Visit &&visit) {
+    auto next = stepBacks.begin();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (next != stepBacks.end() && *next == i) {
+            restart();
+            ++next;
+        }
+        visit(records[i]);
+    }
+}
+
 } // namespace
 
 std::int64_t IntervalSeconds(double from, double to) {
@@ -91,6 +106,8 @@ void MessageRecords::Reserve(std::size_t count) {
 }
 
 void MessageRecords::Add(const MessageRecord &record) {
+    if (!records_.empty() && record.time < records_.back().time)
+        stepBacks_.push_back(records_.size());
     records_.push_back(record);
     const auto at = std::lower_bound(types_.begin(), types_.end(), record.type);
     if (at == types_.end() || *at != record.type)
@@ -176,20 +193,24 @@ IntervalSeries MessageRecords::AnalyseType(int type) const {
     IntervalSeries out;
     std::unordered_map<int, double> lastTime;
     std::optional<int> lastKey;
-    for (const MessageRecord &r : records_) {
+    const auto restart = [&] {
+        lastTime.clear();
+        lastKey.reset();
+    };
+    WalkRecords(records_, stepBacks_, restart, [&](const MessageRecord &r) {
         if (r.type != type)
-            continue;
+            return;
         const auto [it, added] = lastTime.try_emplace(r.key, r.time);
         const bool newIssue = type == 1 && lastKey && *lastKey != r.key;
         lastKey = r.key;
         if (added || newIssue) {
             it->second = r.time;
-            continue;
+            return;
         }
         out.times.push_back(r.time);
         out.intervals.push_back(IntervalSeconds(it->second, r.time));
         it->second = r.time;
-    }
+    });
     return out;
 }
 
@@ -198,11 +219,12 @@ IntervalSeries MessageRecords::AnalyseType(int type) const {
 IntervalSeries MessageRecords::AnalyseBlocks(bool withType6) const {
     IntervalSeries out;
     std::array<std::optional<double>, 4> lastTime;
-    for (const MessageRecord &r : records_) {
+    const auto restart = [&] { lastTime.fill(std::nullopt); };
+    WalkRecords(records_, stepBacks_, restart, [&](const MessageRecord &r) {
         std::int64_t value = 0;
         if (r.type == 6) {
             if (!withType6)
-                continue;
+                return;
             for (auto &last : lastTime) {
                 if (!last)
                     continue;
@@ -212,7 +234,7 @@ IntervalSeries MessageRecords::AnalyseBlocks(bool withType6) const {
         } else {
             const int block = BlockOf(r);
             if (block < 0)
-                continue;
+                return;
             auto &last = lastTime[size_t(block)];
             if (last)
                 value = IntervalSeconds(*last, r.time);
@@ -220,7 +242,7 @@ IntervalSeries MessageRecords::AnalyseBlocks(bool withType6) const {
         }
         out.times.push_back(r.time);
         out.intervals.push_back(value);
-    }
+    });
     return out;
 }
 
@@ -230,16 +252,17 @@ IntervalSeries MessageRecords::AnalyseLongTerm() const {
     IntervalSeries out;
     const int n = mask_.Count();
     std::vector<std::optional<double>> lastTime(size_t(n) + 1);
-    for (const MessageRecord &r : records_) {
+    const auto restart = [&] { std::fill(lastTime.begin(), lastTime.end(), std::nullopt); };
+    WalkRecords(records_, stepBacks_, restart, [&](const MessageRecord &r) {
         std::array<int, 4> named{};
         if (r.type == 24)
             named = {r.key % 10000 / 100, r.key % 100, 0, 0};
         else if (r.type == 25)
             named = {r.key / 1000000, r.key % 1000000 / 10000, r.key % 10000 / 100, r.key % 100};
         else
-            continue;
+            return;
         if (named == std::array<int, 4>{})
-            continue;
+            return;
         std::int64_t value = 0;
         for (const int s : named) {
             if (s < 1 || s > n)
@@ -254,7 +277,7 @@ IntervalSeries MessageRecords::AnalyseLongTerm() const {
         }
         out.times.push_back(r.time);
         out.intervals.push_back(value);
-    }
+    });
     return out;
 }
 

@@ -72,7 +72,9 @@ class MessageRecords {
     int GapLimit() const { return gapLimit_; }
     void SetGapLimit(int seconds) { gapLimit_ = seconds; }
 
-    // The update intervals of one message type or group over all records.
+    // The update intervals of one message type or group over all records. A record
+    // stamped earlier than the record before it (the time steps back) starts every
+    // analysis afresh, as at the first record: no interval spans a step back.
     IntervalSeries AnalyseIntervals(int code) const;
     // One point per type 7 record: its time and the maximum fast-correction update
     // interval of its largest degradation factor indicator.
@@ -89,6 +91,7 @@ class MessageRecords {
     IntervalSeries AnalyseLongTerm() const;
 
     std::vector<MessageRecord> records_;
+    std::vector<std::size_t> stepBacks_; // records stamped earlier than the record before
     std::vector<int> types_;
     modules::PrnMask mask_;
     int gapLimit_ = DefaultGapLimit;

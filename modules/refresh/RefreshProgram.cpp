@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qv::refresh {
 
@@ -29,8 +30,9 @@ QString ChartFile(const QString &suffix) {
 }
 
 // One chart per analysed type present, ascending. Type 17's line waits for type 18's, so
-// that the pair is announced together; a type 18 without a type 17 has no line.
-void ChartTypes(const MessageRecords &records, Console &console) {
+// that the pair is announced together; a type 18 without a type 17 has no line. The
+// charts without any interval are added to empty.
+void ChartTypes(const MessageRecords &records, Console &console, std::vector<std::string> &empty) {
     bool type17Done = false, pairPrinted = false;
     for (const int t : records.MessageTypes()) {
         if (!IsAnalysedType(t))
@@ -47,20 +49,38 @@ void ChartTypes(const MessageRecords &records, Console &console) {
         }
         PlotIntervals(records, series, QString("Update intervals of MT %1").arg(t),
                       ChartFile(QString::asprintf("%.2d", t)), IntervalLimit(t));
+        if (series.Count() == 0)
+            empty.push_back("MT " + std::to_string(t));
     }
     if (type17Done && !pairPrinted)
         console.Line("MT 17 OK");
 }
 
-void ChartGroup(const MessageRecords &records, Console &console, int code, const char *title,
-                const char *suffix, const char *done) {
-    PlotIntervals(records, records.AnalyseIntervals(code), title, ChartFile(suffix), IntervalLimit(code));
+// name is the group as its chart's title names it.
+void ChartGroup(const MessageRecords &records, Console &console, int code, const std::string &name,
+                const char *suffix, const char *done, std::vector<std::string> &empty) {
+    const IntervalSeries series = records.AnalyseIntervals(code);
+    PlotIntervals(records, series, QString::fromStdString("Update intervals of " + name), ChartFile(suffix),
+                  IntervalLimit(code));
     console.Line(done);
+    if (series.Count() == 0)
+        empty.push_back(name);
+}
+
+// The charts drawn without any interval, named in one line; nothing when there are none.
+void ReportEmptyCharts(Console &console, const std::vector<std::string> &empty) {
+    if (empty.empty())
+        return;
+    std::string names;
+    for (const std::string &name : empty)
+        names += (names.empty() ? "" : ", ") + name;
+    console.Line(std::string(Name) + ": No update interval in the charts of " + names);
 }
 
 } // namespace
 
-bool ReadMessageFiles(std::string_view list, MessageRecords &records, Console &console, int &damaged) {
+bool ReadMessageFiles(std::string_view list, MessageRecords &records, Console &console, int &damaged,
+                      modules::TimeStepBacks &stepBacks) {
     // Every listed file must open; the first type 1 line gives the mask IODP by which
     // type 0 messages are judged.
     modules::PrnMask mask;
@@ -81,9 +101,11 @@ bool ReadMessageFiles(std::string_view list, MessageRecords &records, Console &c
         const std::string data = modules::ReadWholeFile(std::string(entry));
         console.Line(std::string(Name) + ": Reading file " + std::to_string(++read) + " / " +
                      std::to_string(listed));
+        stepBacks.StartFile(entry);
         modules::ForEachLine(data, [&](std::string_view line) {
             if (!records.RecordWithType0Rule(line, mask.iodp))
                 ++damaged;
+            stepBacks.Next(line);
             return true;
         });
         return true;
@@ -120,19 +142,22 @@ int RunRefresh(int argc, char **argv, std::FILE *out) {
         console.Line(std::string(Name) + ": Reading input file(s)...");
 
         int damaged = 0;
+        modules::TimeStepBacks stepBacks;
         // Files before an error line were read, but a run with a gap in its list is not
         // analysed.
-        if (!ReadMessageFiles(list, records, console, damaged))
+        if (!ReadMessageFiles(list, records, console, damaged, stepBacks))
             return 0;
 
         modules::ReportDamagedLines(console, Name, damaged);
+        stepBacks.Report(console, Name);
         console.Line("Processing messages...");
-        ChartTypes(records, console);
-        ChartGroup(records, console, UdreiGroup, "Update intervals of UDREIs", "UD", "UDREI OK");
-        ChartGroup(records, console, FastCorrectionGroup, "Update intervals of Fast Corrections", "FC",
-                   "Fast Corrections OK");
-        ChartGroup(records, console, LongTermGroup, "Update intervals of Long Term Corrections", "SC",
-                   "Long Term Corrections OK");
+        std::vector<std::string> empty;
+        ChartTypes(records, console, empty);
+        ChartGroup(records, console, UdreiGroup, "UDREIs", "UD", "UDREI OK", empty);
+        ChartGroup(records, console, FastCorrectionGroup, "Fast Corrections", "FC", "Fast Corrections OK", empty);
+        ChartGroup(records, console, LongTermGroup, "Long Term Corrections", "SC", "Long Term Corrections OK",
+                   empty);
+        ReportEmptyCharts(console, empty);
         console.Line(std::string(Name) + ": Processing finished");
         console.Line(" ");
     } catch (...) {

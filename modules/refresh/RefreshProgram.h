@@ -19,10 +19,10 @@ constexpr std::size_t ShortestRecordedLine = 22 + 1 + 1 + 1;
 // opened, the mask IODP taken from the first type 1 line, then every line of every file
 // recorded, with a progress line per file, up to the first error line of the list, from
 // which on each line of the list prints "ERROR: No input data available". Lines left out
-// for damaged text are added to damaged. False when an error line stopped the reading.
-// Throws FileError and ConvertError.
+// for damaged text are added to damaged, and every line read is handed to stepBacks. False
+// when an error line stopped the reading. Throws FileError and ConvertError.
 bool ReadMessageFiles(std::string_view list, MessageRecords &records, modules::Console &console,
-                      int &damaged);
+                      int &damaged, modules::TimeStepBacks &stepBacks);
 
 // What the command line asks for: with no argument a run with the default gap limit,
 // with one a run with that gap limit, with more the about text.

@@ -124,6 +124,12 @@ void UdreRun::DrawCharts(modules::Console &console) const
     for (int slot = 1; slot <= mask_.Count(); ++slot)
         if (IsMonitored(mask_.Prn(slot)))
             monitored.push_back(slot);
+    if (monitored.empty()) {
+        modules::ReportNoGraph(console, "QV_UDRE", mask_, table_.RowCount() > 0,
+                               "fast corrections or UDREIs (message types 2 to 6 and 24)",
+                               "no satellite of the PRN mask is monitored (no UDREI below 14)");
+        return;
+    }
     for (int slot : monitored) {
         const int prn = mask_.Prn(slot);
         PlotPrcUdre(QString::fromStdString("Fast corrections for PRN " + PrnText(prn)), ImageFile(prn, 1), slot);

@@ -29,7 +29,8 @@ public:
     chart::Chart UdreiHistogramChart(const QString &title, int slot) const;
     void PlotPrcUdre(const QString &title, const QString &fileName, int slot) const;
     void PlotUdreiHistogram(const QString &title, const QString &fileName, int slot) const;
-    // Both charts of every monitored satellite, each followed by its console line.
+    // Both charts of every monitored satellite, each followed by its console line; without
+    // any, a line that says why.
     void DrawCharts(modules::Console &console) const;
 
     const modules::PrnMask &Mask() const { return mask_; }

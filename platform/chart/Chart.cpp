@@ -323,7 +323,10 @@ void Chart::RenderOnto(QImage &image, Layout *layout) const
             ySpan.Take(sy.lo), ySpan.Take(sy.hi);
     }
 
-    plot.xAxis->setRange(Widened(xSpan, kRangeMargin));
+    if (bottomLimits_)
+        plot.xAxis->setRange(bottomLimits_->first, bottomLimits_->second);
+    else
+        plot.xAxis->setRange(Widened(xSpan, kRangeMargin));
     if (leftLimits_)
         plot.yAxis->setRange(leftLimits_->first, leftLimits_->second);
     else

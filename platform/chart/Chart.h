@@ -80,6 +80,8 @@ public:
     // Fixed left-axis limits; without them the axis spans the values drawn and a small
     // margin, so that nothing is drawn on the frame.
     void SetLeftAxisLimits(double minimum, double maximum) { leftLimits_ = {minimum, maximum}; }
+    // Fixed bottom-axis limits, the same way.
+    void SetBottomAxisLimits(double minimum, double maximum) { bottomLimits_ = {minimum, maximum}; }
     // Left-axis labels with a fixed number of decimals; without, the labels of both axes
     // have as many decimals as their tick step needs.
     void SetLeftAxisDecimals(int decimals) { leftDecimals_ = decimals; }
@@ -95,6 +97,7 @@ public:
     const QString &BottomAxisTitle() const { return bottomTitle_; }
     const QString &LeftAxisTitle() const { return leftTitle_; }
     const std::optional<std::pair<double, double>> &LeftAxisLimits() const { return leftLimits_; }
+    const std::optional<std::pair<double, double>> &BottomAxisLimits() const { return bottomLimits_; }
     bool LegendVisible() const { return legend_; }
     const QString &FootText() const { return foot_; }
 
@@ -113,7 +116,7 @@ private:
 
     QString title_, bottomTitle_, leftTitle_, foot_;
     QFont footFont_;
-    std::optional<std::pair<double, double>> leftLimits_;
+    std::optional<std::pair<double, double>> leftLimits_, bottomLimits_;
     int leftDecimals_ = -1;
     bool legend_ = false;
     std::deque<Series> series_;

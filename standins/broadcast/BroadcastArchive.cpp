@@ -2,12 +2,23 @@
 
 #include "standins/broadcast/SampleMark.h"
 
+#include "platform/core/FileWrite.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv::broadcast {
 
@@ -30,24 +41,6 @@ long long Number(const std::vector<std::string> &args, std::size_t &i, const cha
     return value;
 }
 
-void WriteWhole(const fs::path &path, const std::string &text) {
-    fs::path temporary = path;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), std::streamsize(text.size()));
-        out.close();
-        if (!out)
-            throw std::runtime_error("cannot write " + temporary.string());
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) {
-        fs::remove(temporary, error);
-        throw std::runtime_error("cannot write " + path.string());
-    }
-}
-
 // A name of the archive's layout: prefix, digits decimal digits, suffix ("PRN120", "h05.ems").
 bool Named(const std::string &name, std::string_view prefix, std::size_t digits, std::string_view suffix) {
     return name.size() == prefix.size() + digits + suffix.size() &&
@@ -58,34 +51,6 @@ bool Named(const std::string &name, std::string_view prefix, std::size_t digits,
            name.compare(prefix.size() + digits, suffix.size(), suffix) == 0;
 }
 
-// The names of the entries of folder that fit a level of the layout, in name order; a
-// folder that cannot be read holds none.
-std::vector<std::string> Entries(const fs::path &folder, std::string_view prefix, std::size_t digits,
-                                 std::string_view suffix, bool folders) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        std::error_code kind;
-        if (Named(name, prefix, digits, suffix) &&
-            (folders ? it->is_directory(kind) : it->is_regular_file(kind)))
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// The first hour file below the archive of those the download reads
-// (PRNppp/yYYYY/dDDD/hHH.ems, an empty one too), relative to the archive; empty when none.
-std::string FirstHourFile(const fs::path &archive) {
-    for (const std::string &prn : Entries(archive, "PRN", 3, "", true))
-        for (const std::string &year : Entries(archive / prn, "y", 4, "", true))
-            for (const std::string &day : Entries(archive / prn / year, "d", 3, "", true))
-                for (const std::string &hour : Entries(archive / prn / year / day, "h", 2, ".ems", false))
-                    return prn + "/" + year + "/" + day + "/" + hour;
-    return {};
-}
-
 // The folder as a full path without a final separator, as the user would look it up.
 std::string FolderName(const fs::path &folder) {
     fs::path path = fs::absolute(folder).lexically_normal();
@@ -94,13 +59,276 @@ std::string FolderName(const fs::path &folder) {
     return path.string();
 }
 
-// The mark goes in before the archive's first generated hour (its folder is there by then),
-// so that no generated hour is ever found in an unmarked folder but the working folder's own.
-void MarkArchive(const fs::path &archive) {
+// Through a temporary of its own (mkstemp) renamed into place: writers at once never share
+// one, and a link at the name is replaced, never followed.
+void WriteWhole(const fs::path &path, const std::string &text) {
+    qv::WriteFileAtomicRaw(QByteArray::fromStdString(path.string()), QByteArray::fromStdString(text),
+                           qv::AtLink::Replace);
+}
+
+// FNV-1a, 64 bits: tells a listed hour from any other content of its size.
+std::uint64_t Checksum(std::string_view bytes) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (unsigned char c : bytes)
+        hash = (hash ^ c) * 1099511628211ULL;
+    return hash;
+}
+
+std::optional<std::string> ReadFile(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return in.bad() ? std::nullopt : std::optional<std::string>(std::move(bytes));
+}
+
+// An hour file as the list holds it. inode and change time identify the file that was put in
+// place: while both are unchanged its content is, and it need not be read again.
+struct Listed {
+    std::uintmax_t size = 0;
+    std::uint64_t checksum = 0;
+    std::uint64_t inode = 0;
+    std::int64_t changed = 0; // ns
+    bool operator==(const Listed &) const = default;
+};
+
+std::string ListLine(const std::string &hour, const Listed &l) {
+    char line[160];
+    std::snprintf(line, sizeof line, " %ju %016llx %llu %lld\r\n", l.size, (unsigned long long)l.checksum,
+                  (unsigned long long)l.inode, (long long)l.changed);
+    return hour + line;
+}
+
+// Every listing of each hour: a writer that was killed may have listed an hour it did not
+// put in place, so an hour may have two.
+std::multimap<std::string, Listed> ReadList(const fs::path &archive) {
+    std::multimap<std::string, Listed> list;
+    std::ifstream in(archive / kSampleListFile, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string hour, checksum;
+        Listed l;
+        long long changed = 0;
+        if (fields >> hour >> l.size >> checksum >> l.inode >> changed) {
+            l.checksum = std::strtoull(checksum.c_str(), nullptr, 16);
+            l.changed = changed;
+            list.emplace(hour, l);
+        }
+    }
+    return list;
+}
+
+// Adds one line to the list, before its hour is put in place; a single write at the end.
+void AppendToList(const fs::path &archive, const std::string &hour, const Listed &listed) {
+    const fs::path list = archive / kSampleListFile;
+    const std::string line = ListLine(hour, listed);
+    const int fd = ::open(list.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    bool whole = fd >= 0 && ::write(fd, line.data(), line.size()) == ssize_t(line.size());
+    if (fd >= 0 && ::close(fd) != 0)
+        whole = false;
+    if (!whole)
+        throw std::runtime_error("Cannot write file \"" + list.string() + "\". " + std::strerror(errno));
+}
+
+Listed InPlace(const struct stat &st, std::uint64_t checksum) {
+    return {std::uintmax_t(st.st_size), checksum, std::uint64_t(st.st_ino),
+            std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+// What a folder holds that is not QV_broadcast's own: the first such entry, in name order.
+struct Foreign {
+    enum class Kind { Hour, Link, HourOutOfLayout, Other } kind;
+    std::string entry;  // below the folder
+    std::string target; // of a link
+};
+
+// Walks an archive and judges each entry by what it is and holds: the mark and the list in
+// its root, the layout's folders, and hour files whose content the list holds or the seed
+// generates at their place. The temporaries that killed writers left are gathered.
+class Judge {
+  public:
+    Judge(fs::path archive, std::uint64_t seed, std::multimap<std::string, Listed> list)
+        : archive_(std::move(archive)), seed_(seed), list_(std::move(list)) {}
+
+    std::optional<Foreign> Walk() { return Visit("", 0); }
+
+    std::map<std::string, Listed> own; // every hour file, as it now is
+    std::vector<fs::path> leftovers;   // temporaries of writers that were killed
+
+  private:
+    std::optional<Foreign> Visit(const std::string &folder, int level) {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (fs::directory_iterator it(archive_ / folder, error), end; !error && it != end;
+             it.increment(error))
+            names.push_back(it->path().filename().string());
+        if (error)
+            throw std::runtime_error("cannot read the folder " + (archive_ / folder).string() + ": " +
+                                     error.message());
+        std::sort(names.begin(), names.end());
+        // The folders above the hour files: PRNppp, yYYYY, dDDD.
+        static constexpr std::string_view kPrefixes[] = {"PRN", "y", "d"};
+        static constexpr std::size_t kDigits[] = {3, 4, 3};
+        for (const std::string &name : names) {
+            const std::string entry = folder + name;
+            const fs::path path = archive_ / entry;
+            struct stat st;
+            if (::lstat(path.c_str(), &st) != 0)
+                continue; // gone meanwhile
+            std::optional<Foreign> found;
+            if (S_ISLNK(st.st_mode)) {
+                std::error_code ignored;
+                found = Foreign{Foreign::Kind::Link, entry, fs::read_symlink(path, ignored).string()};
+            } else if (level < 3 && S_ISDIR(st.st_mode) &&
+                       Named(name, kPrefixes[level], kDigits[level], "")) {
+                found = Visit(entry + '/', level + 1);
+            } else if (level == 3 && S_ISREG(st.st_mode) && Named(name, "h", 2, ".ems")) {
+                if (!IsOwnHour(entry, path, st))
+                    found = Foreign{Foreign::Kind::Hour, entry, {}};
+            } else if (S_ISREG(st.st_mode) && IsLeftover(name, level)) {
+                leftovers.push_back(path);
+            } else if (!(level == 0 && S_ISREG(st.st_mode) &&
+                         (name == kSampleMarkFile || name == kSampleListFile))) {
+                const std::string hour = HourBelow(path, entry);
+                found = hour.empty() ? Foreign{Foreign::Kind::Other, entry, {}}
+                                     : Foreign{Foreign::Kind::HourOutOfLayout, hour, {}};
+            }
+            if (found)
+                return found;
+        }
+        return std::nullopt;
+    }
+
+    // A temporary file of the shared writer (".h05.ems.XXXXXX", ".generated-by-...lst.XXXXXX"),
+    // or of earlier versions ("h05.ems.part"), in its place in the layout.
+    static bool IsLeftover(const std::string &name, int level) {
+        const QByteArray entry = QByteArray::fromStdString(name);
+        if (level == 0)
+            return qv::IsWriteTemporaryOf(entry, kSampleListFile) ||
+                   qv::IsWriteTemporaryOf(entry, kSampleMarkFile) ||
+                   name == std::string(kSampleMarkFile) + ".part";
+        if (level != 3)
+            return false;
+        const std::string hour = name.size() > 8 && name[0] == '.' ? name.substr(1, 7) : name.substr(0, 7);
+        return Named(hour, "h", 2, ".ems") &&
+               (name == hour + ".part" || qv::IsWriteTemporaryOf(entry, QByteArray::fromStdString(hour)));
+    }
+
+    // The first file named as an hour at or below an entry out of the layout; empty when none.
+    static std::string HourBelow(const fs::path &path, const std::string &entry) {
+        if (Named(path.filename().string(), "h", 2, ".ems"))
+            return entry;
+        std::error_code error;
+        std::vector<std::string> hours;
+        for (fs::recursive_directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+            if (Named(it->path().filename().string(), "h", 2, ".ems"))
+                hours.push_back(entry + '/' + it->path().lexically_relative(path).string());
+        return hours.empty() ? std::string() : *std::min_element(hours.begin(), hours.end());
+    }
+
+    bool IsOwnHour(const std::string &entry, const fs::path &path, const struct stat &st) {
+        const auto [first, last] = list_.equal_range(entry);
+        for (auto it = first; it != last; ++it) {
+            const Listed now = InPlace(st, it->second.checksum);
+            if (it->second == now) {
+                own[entry] = now;
+                return true;
+            }
+        }
+        const std::optional<std::string> content = ReadFile(path);
+        if (!content)
+            throw std::runtime_error("cannot read " + path.string());
+        const std::uint64_t checksum = Checksum(*content);
+        for (auto it = first; it != last; ++it)
+            if (it->second.size == content->size() && it->second.checksum == checksum)
+                return Keep(entry, path, checksum);
+        if (*content == Generated(entry))
+            return Keep(entry, path, checksum);
+        return false;
+    }
+
+    bool Keep(const std::string &entry, const fs::path &path, std::uint64_t checksum) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0)
+            return false;
+        own[entry] = InPlace(st, checksum);
+        return true;
+    }
+
+    // What the seed generates at the place of an hour file ("PRN120/y2024/d100/h05.ems"); empty
+    // for a place that is no GEO's hour.
+    std::string Generated(const std::string &entry) const {
+        const int prn = std::atoi(entry.c_str() + 3), year = std::atoi(entry.c_str() + 8),
+                  day = std::atoi(entry.c_str() + 14), hour = std::atoi(entry.c_str() + 19);
+        if (std::find(kGeoPrns.begin(), kGeoPrns.end(), prn) == kGeoPrns.end())
+            return {};
+        try {
+            const Seconds start = HourStart(year, day, hour);
+            if (HourPath(prn, start) != entry)
+                return {};
+            return GeoBroadcast(prn, seed_).HourText(start);
+        } catch (const std::invalid_argument &) {
+            return {};
+        }
+    }
+
+    fs::path archive_;
+    std::uint64_t seed_;
+    std::multimap<std::string, Listed> list_;
+};
+
+std::string RefusalLine(const std::string &folder, const Foreign &found) {
+    const std::string head = "nothing written: the folder " + FolderName(folder) + " holds ";
+    const std::string tail = ", and generated hours are never added to them";
+    switch (found.kind) {
+    case Foreign::Kind::Hour:
+        return head + "hour files that QV_broadcast did not write (such as " + found.entry + ")" + tail;
+    case Foreign::Kind::Link:
+        return head + "links that QV_broadcast did not write (such as " + found.entry + ", which leads to " +
+               found.target + ")" + tail;
+    case Foreign::Kind::HourOutOfLayout:
+        return head + "hour files out of the layout PRNppp/yYYYY/dDDD/hHH.ems (such as " + found.entry +
+               "), as a part of a folder of recordings does" + tail;
+    case Foreign::Kind::Other:
+        break;
+    }
+    return head + "files or folders that QV_broadcast did not write (such as " + found.entry + ")" + tail;
+}
+
+// Holds the lock on an archive folder that its writers take turns on.
+class ArchiveLock {
+  public:
+    explicit ArchiveLock(const fs::path &archive)
+        : fd_(::open(archive.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0)
+            throw std::runtime_error("cannot open the folder " + archive.string() + ": " +
+                                     std::strerror(errno));
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~ArchiveLock() { ::close(fd_); }
+    ArchiveLock(const ArchiveLock &) = delete;
+    ArchiveLock &operator=(const ArchiveLock &) = delete;
+
+  private:
+    int fd_;
+};
+
+// Marks the archive, unless it is marked; true.
+bool Mark(const fs::path &archive) {
     std::error_code error;
-    const fs::path mark = archive / kSampleMarkFile;
-    if (!fs::exists(mark, error))
-        WriteWhole(mark, kSampleMarkText);
+    if (!fs::exists(archive / kSampleMarkFile, error))
+        WriteWhole(archive / kSampleMarkFile, kSampleMarkText);
+    return true;
+}
+
+// Judges the archive; throws ArchiveRefused for one that holds anything but its own hours.
+Judge Judged(const ArchiveRequest &request, std::multimap<std::string, Listed> list) {
+    Judge judge(request.archive, request.seed, std::move(list));
+    if (const std::optional<Foreign> found = judge.Walk())
+        throw ArchiveRefused(RefusalLine(request.archive, *found));
+    return judge;
 }
 
 } // namespace
@@ -120,35 +348,62 @@ std::string HourPath(int geoPrn, Seconds hourStart) {
 }
 
 ArchiveResult WriteArchive(const ArchiveRequest &request) {
-    if (!IsSampleArchive(request.archive)) {
-        const std::string found = FirstHourFile(request.archive);
-        if (!found.empty())
-            throw ArchiveRefused("nothing written: the folder " + FolderName(request.archive) +
-                                 " holds hour files that QV_broadcast did not write (such as " + found +
-                                 "), and generated hours are never added to them");
-    }
+    const fs::path archive = request.archive;
+    std::error_code error;
+    const bool exists = fs::is_directory(archive, error);
+    // Judged first without the lock, so that a refusal never waits for another writer.
+    std::multimap<std::string, Listed> judgedBefore;
+    if (exists)
+        for (const auto &hour : Judged(request, ReadList(archive)).own)
+            judgedBefore.insert(hour);
+    fs::create_directories(archive, error);
+    if (error)
+        throw std::runtime_error("cannot create the folder " + archive.string() + ": " + error.message());
+    const ArchiveLock lock(archive);
+    // Again under the lock, against what writers before this one left.
+    std::multimap<std::string, Listed> listed = ReadList(archive);
+    listed.merge(judgedBefore);
+    Judge judge = Judged(request, std::move(listed));
+    for (const fs::path &leftover : judge.leftovers)
+        fs::remove(leftover, error);
+
     ArchiveResult result;
     bool marked = false;
     for (int geo : request.geoPrns) {
         const GeoBroadcast broadcast(geo, request.seed);
         for (int h = 0; h < request.hours; ++h) {
             const Seconds hour = request.firstHour + Seconds(h) * 3600;
-            const fs::path path = fs::path(request.archive) / HourPath(geo, hour);
-            if (request.onlyMissing && fs::exists(path)) {
+            const std::string entry = HourPath(geo, hour);
+            const fs::path path = archive / entry;
+            if (request.onlyMissing && judge.own.count(entry)) {
                 ++result.kept;
                 continue;
             }
-            std::error_code error;
             fs::create_directories(path.parent_path(), error);
             if (error)
                 throw std::runtime_error("cannot create the folder " + path.parent_path().string() + ": " +
                                          error.message());
+            // The mark and the hour's listing go in before the hour, so that no generated hour
+            // is ever found unlisted, whenever a writer is stopped.
             if (!marked)
-                MarkArchive(request.archive);
-            marked = true;
-            WriteWhole(path, broadcast.HourText(hour));
+                marked = Mark(archive);
+            const std::string text = broadcast.HourText(hour);
+            const Listed listed{text.size(), Checksum(text)};
+            AppendToList(archive, entry, listed);
+            WriteWhole(path, text);
+            struct stat st;
+            judge.own[entry] = ::lstat(path.c_str(), &st) == 0 ? InPlace(st, listed.checksum) : listed;
             ++result.written;
         }
+    }
+    // The list anew: one line per hour, each with what identifies it in place.
+    std::string list;
+    for (const auto &[entry, listed] : judge.own)
+        list += ListLine(entry, listed);
+    if (!judge.own.empty() && ReadFile(archive / kSampleListFile).value_or(std::string()) != list) {
+        if (!marked)
+            Mark(archive);
+        WriteWhole(archive / kSampleListFile, list);
     }
     return result;
 }
@@ -205,11 +460,11 @@ std::string Usage() {
     return "usage: QV_broadcast [--archive DIR] [--seed N] [--from YYYY DDD HH] [--hours N] [--prn P]... "
            "[--if-stale] [--first-start]\n"
            "Writes a sample SBAS broadcast, one message a second, into DIR (default \"archive\") as\n"
-           "DIR/PRNppp/yYYYY/dDDD/hHH.ems, one file per GEO PRN and UTC hour, and leaves the file\n" +
-           std::string(kSampleMarkFile) +
-           " in DIR to mark its hours as generated. It writes nothing into a folder\n"
-           "that holds hour files without that mark (recordings); the folder \"archive\" of the current\n"
-           "folder is the sample's own, marked or not.\n"
+           "DIR/PRNppp/yYYYY/dDDD/hHH.ems, one file per GEO PRN and UTC hour. It leaves the file\n"
+           "generated-by-QV_broadcast.txt in DIR to mark its hours as generated, and lists them in\n"
+           "generated-by-QV_broadcast.lst. It writes only into a new or empty folder, or one that\n"
+           "holds nothing but its own hours (listed there, or what the seed generates at their place);\n"
+           "a folder with anything else (recordings, links, other files) gets nothing.\n"
            "  --seed N       the broadcast's random choices (default 1); the same seed gives the same hours\n"
            "  --from ...     first hour (year, day of year, hour); default: the hours up to the current one\n"
            "  --hours N      number of hours (default 26)\n"
@@ -218,7 +473,9 @@ std::string Usage() {
            "  --first-start  also write Quorvel's Tarsel_download.cfg and frmwrk.cnf into the current\n"
            "                 folder, each only when nothing of its name (not even a link) is there: the\n"
            "                 configured message server and PRN120, \"Last\" checked, and From and To the\n"
-           "                 24 hours up to the last whole hour written\n";
+           "                 24 hours up to the last whole hour written\n"
+           "Exit status: 0 done, 1 the folder holds what QV_broadcast did not write (nothing written),\n"
+           "2 a wrong argument, 3 a file or folder that could not be written or read.\n";
 }
 
 } // namespace qv::broadcast

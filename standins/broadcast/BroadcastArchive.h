@@ -2,8 +2,8 @@
 // Writing the sample broadcast into the message archive that the download stand-in
 // serves: one file per GEO PRN, year, day of year and UTC hour,
 // <archive>/PRN120/y2024/d123/h05.ems, one message line a second, lines ended by CR LF.
-// The archives it fills are marked (SampleMark.h), and a folder of recordings is never
-// written into.
+// The archives it fills are marked and list what it wrote (SampleMark.h); a folder that
+// holds anything but its own generated hours is never written into.
 #include "standins/broadcast/BroadcastModel.h"
 
 #include <cstdint>
@@ -39,15 +39,20 @@ struct ArchiveRefused : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Whether the folder is the sample's own: it holds the mark, or it is the working folder's
-// archive (the folder "archive" of the current folder, by whatever path it is named).
+// Whether the download treats the folder as the sample's (and so names QV_broadcast as the
+// way to add hours): it holds the mark, or it is the working folder's archive (the folder
+// "archive" of the current folder, by whatever path it is named).
 bool IsSampleArchive(const std::string &folder);
 
-// Writes the hours of the request, each file through a temporary file renamed into
-// place, so that a file in the archive is always whole, and marks the archive before its
-// first hour is written. Throws ArchiveRefused, before anything is written, when the
-// archive is not the sample's own and holds an hour file already (one it did not write:
-// a recording); std::runtime_error when a file cannot be written.
+// Writes the hours of the request, each file through a uniquely named temporary file
+// renamed into place, so that a file in the archive is always whole and writers running at
+// the same time do not meet; they take turns on a lock of the archive folder. The archive
+// is marked and each hour listed before it is put in place; what killed writers left
+// halfway is removed. Throws ArchiveRefused, before anything is written, when the folder
+// holds anything but the mark, the list and generated hours: hour files whose content is
+// neither listed nor what the request's seed generates there (recordings), links, hour
+// files out of the layout (the folder is a part of a folder of recordings), other files
+// or folders. Throws std::runtime_error when a file cannot be written.
 ArchiveResult WriteArchive(const ArchiveRequest &request);
 
 // The request of a command line (without the program name) at the UTC second now: by

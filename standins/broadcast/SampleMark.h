@@ -1,9 +1,11 @@
 #pragma once
 // The mark that QV_broadcast leaves in the root of every archive it fills, so that a folder of
-// generated hours is told from a folder of recordings: QV_broadcast adds hours only to a folder
-// that holds no hour file it did not write, and the download names QV_broadcast as the way to
-// add missing hours only for the sample's archives. It is a plain text file whose name is no
-// hour file's ("PRNppp" folders hold those), so the download passes over it.
+// generated hours is told from a folder of recordings by whoever looks into it, and the
+// download names QV_broadcast as the way to add missing hours only for the sample's archives.
+// Beside it lies the list of the hours QV_broadcast wrote there, with their sizes and
+// checksums: what QV_broadcast adds hours to is judged by the hours' content, never by the
+// mark or the folder's name. Both are plain text files whose names are no hour file's
+// ("PRNppp" folders hold those), so the download passes over them.
 namespace qv::broadcast {
 
 inline constexpr char kSampleMarkFile[] = "generated-by-QV_broadcast.txt";
@@ -13,8 +15,13 @@ inline constexpr char kSampleMarkText[] =
     "The hour files below this folder were written by QV_broadcast: a generated sample broadcast,\r\n"
     "not recorded messages. Keep recordings in a folder of their own.\r\n";
 
+// The list: one line per hour file, "<path below the archive> <size> <checksum> <inode>
+// <change time in ns>", the last two 0 until the file is in place; lines ended by CR LF.
+inline constexpr char kSampleListFile[] = "generated-by-QV_broadcast.lst";
+
 // The folder, relative to the working folder, that is the sample's archive whether marked or
-// not: QV_broadcast fills it by default, and its earlier versions left no mark there.
+// not, for the download's advice: QV_broadcast fills it by default, and its earlier versions
+// left no mark there.
 inline constexpr char kWorkingArchive[] = "archive";
 
 } // namespace qv::broadcast

@@ -42,8 +42,13 @@ int main(int argc, char **argv) {
                              failure.c_str());
         }
         return 0;
-    } catch (const std::exception &e) {
+    } catch (const ArchiveRefused &e) {
+        // Its own status: the run command starts Quorvel all the same, as nothing went wrong
+        // but the choice of folder.
         std::fprintf(stderr, "QV_broadcast: ERROR: %s\n", e.what());
         return 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "QV_broadcast: ERROR: %s\n", e.what());
+        return 3;
     }
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -376,15 +377,19 @@ TEST(BroadcastArchive, HoursComeOutTheSameWhateverThePeriodAndOnlyMissingFilesAr
     WriteArchive(other);
     EXPECT_NE(ReadFile(other.archive + hour), ReadFile(single.archive + hour));
 
-    // Filling: the file that is there stays as it is, the missing ones are written.
-    { std::ofstream(single.archive + hour, std::ios::trunc) << "kept\r\n"; }
+    // Filling: the file that is there stays as it is (not written anew), the missing ones are
+    // written.
+    struct stat before, after;
+    ASSERT_EQ(::stat((single.archive + hour).c_str(), &before), 0);
     ArchiveRequest fill = whole;
     fill.archive = single.archive;
     fill.onlyMissing = true;
     const ArchiveResult result = WriteArchive(fill);
     EXPECT_EQ(result.written, 2);
     EXPECT_EQ(result.kept, 1);
-    EXPECT_EQ(ReadFile(single.archive + hour), "kept\r\n");
+    ASSERT_EQ(::stat((single.archive + hour).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadFile(single.archive + hour), ReadFile(whole.archive + hour));
     EXPECT_EQ(ReadFile(single.archive + "/PRN122/y2024/d183/h12.ems"),
               ReadFile(whole.archive + "/PRN122/y2024/d183/h12.ems"));
     EXPECT_EQ(WriteArchive(fill).written, 0);

@@ -15,6 +15,35 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+# manual_command RE: sets command to the manual's command block whose first line matches RE
+# (after its indent), without the indent, and checks that the PDF prints each of its lines.
+manual_command() {
+  local printed line squeezed
+  command=$(awk -v re="^    $1" '$0 ~ re { block = 1 } block && !/^    / { exit }
+    block { sub(/^    /, ""); print }' "$manual_source")
+  [ -n "$command" ] || { fail "user-manual.md: no command block that begins \"$1\""; return; }
+  # Lines as printed, a page's form feed dropped.
+  printed=$(pdftotext -layout -enc UTF-8 "$workdir/Quorvel User Manual.pdf" - 2>/dev/null | tr -d '\f' |
+    sed 's/^ *//; s/  */ /g')
+  while IFS= read -r line; do
+    squeezed=$(sed 's/^ *//; s/  */ /g' <<<"$line")
+    grep -qxF -- "$squeezed" <<<"$printed" ||
+      fail "the manual's PDF does not print the command line \"$line\""
+  done <<<"$command"
+}
+
+# awk_tools DIR: the awks at hand (Debian 12 brings mawk, and gawk may be installed), each
+# linked as DIR/<tool>/bin/awk.
+awk_tools() {
+  local tool path
+  for tool in mawk gawk; do
+    path=$(command -v "$tool") || continue
+    mkdir -p "$1/$tool/bin"
+    ln -sf "$path" "$1/$tool/bin/awk"
+    echo "$tool"
+  done
+}
+
 # file | fewest pages | most pages | fewest pictures | headings, the title first, separated by ';'
 cases=(
   "Quorvel User Manual.pdf|12|200|7|Quorvel User Manual;Installing and starting;The main window;How an analysis runs;The sixteen analyses;The graph viewer;The working folder and its files;Settings files;Messages and what to do about them"
@@ -97,8 +126,10 @@ for row in "${cases[@]}"; do
   done
 
   if [ "$file" = "Quorvel User Manual.pdf" ]; then
-    # The links as "page|text", a link that goes on at the start of the next line joined.
-    links=$(awk '/<text / {
+    # The links as "page|text", a link that goes on at the start of the next line joined,
+    # also across a page break, whose page number in between is passed over.
+    links=$(awk '/<text [^>]*>[0-9]+<\/text>$/ { next }
+      /<text / {
         line = $0; sub(/^<text[^>]*>/, "", line); sub(/<\/text>$/, "", line)
         if (open != "" && line !~ ("^<a href=\"[^\"]*#" open "\"")) { print open "|" text; open = "" }
         while (match(line, /<a href="[^"]*#[0-9]+">[^<]*<\/a>/)) {
@@ -182,19 +213,8 @@ done
 # CR LF and LF lines: each line lands, as it stands, in the hour file of its own time stamp,
 # a line without a time stamp is named and left out, and a second run writes the same files.
 # Its first line names the recording and the archive; the test sets those two itself.
-command=$(awk '/^    recording=.* archive=/ { block = 1 } block && !/^    / { exit }
-  block { sub(/^    /, ""); print }' "$manual_source")
-if [ -z "$command" ]; then
-  fail "user-manual.md: no command block that begins \"recording=... archive=...\""
-else
-  # Lines as printed, a page's form feed dropped.
-  printed=$(pdftotext -layout -enc UTF-8 "$workdir/Quorvel User Manual.pdf" - 2>/dev/null | tr -d '\f' |
-    sed 's/^ *//; s/  */ /g')
-  while IFS= read -r line; do
-    squeezed=$(sed 's/^ *//; s/  */ /g' <<<"$line")
-    grep -qxF -- "$squeezed" <<<"$printed" ||
-      fail "the manual's PDF does not print the command line \"$line\""
-  done <<<"$command"
+manual_command 'recording=.* archive='
+if [ -n "$command" ]; then
   hex=C64920FFFF001FFF803FFFC007FFE00FFFF001FFF803FFFC007FFE002B2B6B80
   # line | its end in the recording (crlf, lf, or none at the end of the file) | hour file
   lines=(
@@ -221,13 +241,9 @@ else
     printf '%s%s' "$text" "${ending:-$'\n'}" >>"$split/expected/$hour"
   done
   expected=$(cd "$split/expected" && find . -type f | sort)
-  # Under each awk at hand: Debian 12 brings mawk, and gawk may be installed.
   tried=0
-  for tool in mawk gawk; do
-    path=$(command -v "$tool") || continue
+  for tool in $(awk_tools "$split"); do
     tried=$((tried + 1))
-    mkdir -p "$split/$tool/bin"
-    ln -sf "$path" "$split/$tool/bin/awk"
     for round in 1 2; do
       (cd "$split/$tool" && PATH="$split/$tool/bin:$PATH" recording="$split/receiver.log" archive=archive \
         bash -c "$(tail -n +2 <<<"$command")") >"$split/$tool/out" 2>"$split/$tool/err" ||
@@ -246,6 +262,33 @@ else
   done
   [ "$tried" -gt 0 ] || fail "no awk (mawk or gawk) to run the command with"
   echo "checked: the command that cuts a recording into hour files ($tried awk)"
+fi
+
+# The command of chapter 10 that finds where a recording's time steps back, taken from the
+# manual as it is printed and run on two hour files: one holds its hour twice, the next
+# steps back at its first line, and an empty line and a heading are passed over. Its first
+# line names the folder of the hour files; the test sets that itself.
+manual_command 'hours='
+if [ -n "$command" ]; then
+  hex=C64920FFFF001FFF803FFFC007FFE00FFFF001FFF803FFFC007FFE002B2B6B80
+  back="$scratch/back"
+  mkdir -p "$back/d046"
+  printf '%s\r\n' "122 25 02 15 15 00 00 18 $hex" "122 25 02 15 15 40 59 26 $hex" \
+    "122 25 02 15 15 00 00 18 $hex" "" "122 25 02 15 15 59 59 2 $hex" >"$back/d046/h15.ems"
+  printf '%s\n' "PRN122 hour 16" "122 25 02 15 15 59 58 18 $hex" "122 25 02 15 16 00 00 1 $hex" \
+    "122 25 02 16 00 00 00 1 $hex" >"$back/d046/h16.ems"
+  expected="d046/h15.ems line 3: 25 02 15 15 00 00 after 25 02 15 15 40 59
+d046/h16.ems line 2: 25 02 15 15 59 58 after 25 02 15 15 59 59"
+  tried=0
+  for tool in $(awk_tools "$back"); do
+    tried=$((tried + 1))
+    found=$(cd "$back" && PATH="$back/$tool/bin:$PATH" hours=d046 bash -c "$(tail -n +2 <<<"$command")" 2>&1) ||
+      fail "$tool: the command that finds steps back failed: $found"
+    [ "$found" = "$expected" ] ||
+      fail "$tool: the command that finds steps back printed \"$found\", expected \"$expected\""
+  done
+  [ "$tried" -gt 0 ] || fail "no awk (mawk or gawk) to run the command with"
+  echo "checked: the command that finds where the time steps back ($tried awk)"
 fi
 
 [ $failures -eq 0 ]

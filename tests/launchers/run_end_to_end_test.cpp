@@ -225,6 +225,27 @@ TEST_F(AnalysisRunEndToEnd, PerSatelliteRunThatDrawsNoGraphSaysSoAndShowsNone)
     }
 }
 
+// The real module on a period of message types 18 and 26 only: it draws nothing and names
+// what the period lacked, and the run ends with the line that no results are plotted.
+TEST_F(AnalysisRunEndToEnd, PeriodWithoutTheNeededMessagesNamesThemAndPlotsNoResults)
+{
+    DownloadSucceeds();
+    QFile messages("PRN120_2024_001_00.ems");
+    ASSERT_TRUE(messages.open(QIODevice::WriteOnly));
+    const QByteArray zeros(64, '0');
+    messages.write("120 24 01 01 00 00 00 18 " + zeros + "\r\n120 24 01 01 00 00 01 26 " + zeros + "\r\n");
+    messages.close();
+    MainFrm->BtnMonitor->click();
+    const QStringList lines = Status();
+    EXPECT_TRUE(lines.contains("QV_MONITOR: no graph drawn: the period holds no PRN mask (message type 1) and no "
+                               "UDREIs (message types 2 to 6 and 24)"))
+        << StatusText().toStdString();
+    ASSERT_GE(lines.size(), kNoResults.size());
+    EXPECT_EQ(lines.mid(lines.size() - kNoResults.size()), kNoResults) << StatusText().toStdString();
+    EXPECT_FALSE(StatusText().contains("GRAPHICAL OUTPUT"));
+    EXPECT_TRUE(QDir("img").entryList({"QV_MONITOR*"}).isEmpty());
+}
+
 TEST_F(AnalysisRunEndToEnd, ViewerLeftOpenNeverShowsAnEarlierAnalysisGraphAsTheNewRunsOwn)
 {
     DownloadSucceeds();

@@ -87,10 +87,24 @@ TEST_F(LtcRun, WithoutMaskCorrectionsNameNoSlotAndNothingIsCharted)
 {
     WriteLines("a.ems", {Corrections(0, 1, 2)});
     WriteLines("downloaded.lst", {"a.ems"});
-    EXPECT_EQ(Run(module_.Program()), (Lines{" ", "QV_LTC: Reading input file(s)...", "QV_LTC: Reading file 1 / 1",
-                                             "QV_LTC: Processing data...", "QV_LTC: Processing finished"}));
+    EXPECT_EQ(Run(module_.Program()),
+              NoGraphRun("QV_LTC", "QV_LTC: no graph drawn: the period holds no PRN mask (message type 1)"));
     EXPECT_EQ(module_.Table().RowCount(), 1);
     EXPECT_TRUE(Images().isEmpty());
+}
+
+// A period without a chart to draw says in one line what it lacked.
+TEST_F(LtcRun, NothingToPlotSaysWhy)
+{
+    const Lines none = IgpMaskAndDelaysOnly();
+    ExpectNoGraph(module_.Program(),
+                  {{"types 18 and 26 only", none,
+                    "QV_LTC: no graph drawn: the period holds no PRN mask (message type 1) and no long-term "
+                    "corrections (message types 24 and 25)"},
+                   {"a mask and no long-term corrections", {MaskLine({5, 7}), none[0], none[1]},
+                    "QV_LTC: no graph drawn: the period holds no long-term corrections (message types 24 and 25)"},
+                   {"corrections for slots beyond the mask", {MaskLine({5, 7}), Corrections(0, 3, 4)},
+                    "QV_LTC: no graph drawn: the long-term corrections name no satellite of the PRN mask"}});
 }
 
 TEST_F(LtcRun, AnyArgumentDoesNothing)

@@ -207,6 +207,8 @@ TEST_F(ModuleProgramTest, ErrorLineStopsDecodingButFilesAfterItMustOpen)
     RunResult r = Run();
     EXPECT_EQ(r.lines, Join(kStart, {"QV_TEST: Reading file 1 / 4", "QV_TEST: Reading file 2 / 4",
                                      "ERROR: No input data available", "ERROR: No input data available",
+                                     "QV_TEST: Message time steps back 1 time(s), first in b.ems line 2: "
+                                     "2004-01-01 00:00:00 after 2004-01-01 00:00:02",
                                      "QV_TEST: Processing data...", "QV_TEST: chart", "QV_TEST: Processing finished"}));
     EXPECT_EQ(r.decoded, (std::vector<std::string>{DataLine(1), DataLine(2), MaskLine(2)}));
     EXPECT_EQ(r.reserved, 5u) << "room for every line of the listed files, also those not decoded";
@@ -364,6 +366,78 @@ TEST_F(ModuleProgramTest, DamagedLinesAreSkippedAndCountedOnce)
     EXPECT_EQ(r.lines, Join(kStart, {"QV_TEST: Reading file 1 / 1",
                                      "QV_TEST: Skipped 2 message line(s) whose hexadecimal text is damaged",
                                      "QV_TEST: Processing data...", "QV_TEST: chart", "QV_TEST: Processing finished"}));
+}
+
+// A line stamped earlier than the line read before it steps back, in one file or from
+// one file to the next; a later stamp never does, whichever of its fields is smaller.
+// The run says how often and where the first step is, and goes on.
+TEST_F(ModuleProgramTest, TimeThatStepsBackIsCountedAndItsFirstPlaceNamed)
+{
+    const auto at = [](const char *stamp) { return std::string("120 ") + stamp + " 2 " + std::string(64, '0'); };
+    struct Case {
+        const char *name;
+        std::vector<std::string> a, b; // the two listed files
+        std::vector<std::string> said; // between the reading and the processing
+    };
+    const Case cases[] = {
+        {"later stamps and equal ones",
+         {at("15 02 15 15 59 59"), at("15 02 15 16 00 00"), at("15 02 15 16 00 00")},
+         {at("15 02 28 23 59 59"), at("15 03 01 00 00 00"), at("16 01 01 00 00 00")},
+         {}},
+        {"an hour held twice, then a file listed before its predecessor",
+         {at("15 02 15 15 40 59"), at("15 02 15 15 00 00"), at("15 02 15 15 00 01")},
+         {at("15 02 15 14 59 59")},
+         {"QV_TEST: Message time steps back 2 time(s), first in a.ems line 2: 2015-02-15 15:00:00 after "
+          "2015-02-15 15:40:59"}},
+        {"back across files only",
+         {at("15 02 15 15 00 00")},
+         {at("15 02 14 23 00 00"), at("15 02 15 16 00 00")},
+         {"QV_TEST: Message time steps back 1 time(s), first in b.ems line 1: 2015-02-14 23:00:00 after "
+          "2015-02-15 15:00:00"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string a, b;
+        for (const std::string &l : c.a)
+            a += l + "\r\n";
+        for (const std::string &l : c.b)
+            b += l + "\r\n";
+        Write("a.ems", a);
+        Write("b.ems", b);
+        Write("downloaded.lst", Lines({"a.ems", "b.ems"}));
+        const RunResult r = Run();
+        EXPECT_EQ(r.decoded.size(), c.a.size() + c.b.size());
+        EXPECT_EQ(r.lines, Join(Join(kStart, {"QV_TEST: Reading file 1 / 2", "QV_TEST: Reading file 2 / 2"}),
+                                Join(c.said, {"QV_TEST: Processing data...", "QV_TEST: chart",
+                                              "QV_TEST: Processing finished"})));
+    }
+}
+
+// The line of a run without a graph names every kind of message the period lacked, and
+// gives the module's own reason only when it lacked none.
+TEST(ModuleNoGraph, NamesWhatThePeriodLacked)
+{
+    PrnMask found;
+    found.found = true;
+    const struct {
+        bool maskFound, hasData;
+        const char *said;
+    } cases[] = {
+        {false, false, "QV_X: no graph drawn: the period holds no PRN mask (message type 1) and no ducks (type 99)"},
+        {false, true, "QV_X: no graph drawn: the period holds no PRN mask (message type 1)"},
+        {true, false, "QV_X: no graph drawn: the period holds no ducks (type 99)"},
+        {true, true, "QV_X: no graph drawn: no duck is yellow"},
+    };
+    for (const auto &c : cases) {
+        char *buffer = nullptr;
+        std::size_t size = 0;
+        std::FILE *out = open_memstream(&buffer, &size);
+        Console console(out);
+        ReportNoGraph(console, "QV_X", c.maskFound ? found : PrnMask{}, c.hasData, "ducks (type 99)", "no duck is yellow");
+        std::fclose(out);
+        EXPECT_EQ(std::string(buffer, size), std::string(c.said) + "\r\n");
+        std::free(buffer);
+    }
 }
 
 TEST_F(ModuleProgramTest, ClosedConsolePipeEndsTheRunWithoutASignal)

@@ -74,6 +74,36 @@ protected:
         return lines;
     }
 
+    // The console lines of a run over one file that draws nothing and says so.
+    static std::vector<std::string> NoGraphRun(const std::string &name, const std::string &said)
+    {
+        return {" ", name + ": Reading input file(s)...", name + ": Reading file 1 / 1", name + ": Processing data...",
+                said, name + ": Processing finished"};
+    }
+
+    // A period of one file that holds nothing to draw, and the line that says why.
+    struct NoGraphCase {
+        const char *name;
+        std::vector<std::string> lines;
+        const char *said;
+    };
+    // Message types 18 and 26 only: neither a mask nor anything a module charts.
+    static std::vector<std::string> IgpMaskAndDelaysOnly()
+    {
+        return {Line(0, 0, 1, sbas::IgpMask{}), Line(0, 0, 2, sbas::IonosphericDelays{})};
+    }
+    // Each case run alone: no chart, and the line between the processing and the end.
+    static void ExpectNoGraph(const modules::ModuleProgram &program, const std::vector<NoGraphCase> &cases)
+    {
+        for (const NoGraphCase &c : cases) {
+            SCOPED_TRACE(c.name);
+            WriteLines("a.ems", c.lines);
+            WriteLines("downloaded.lst", {"a.ems"});
+            EXPECT_EQ(Run(program), NoGraphRun(program.name, c.said));
+            EXPECT_TRUE(Images().isEmpty());
+        }
+    }
+
     static bool Exists(const QString &path) { return QFile::exists(path); }
     static QStringList Images() { return QDir("img").entryList(QDir::Files, QDir::Name); }
 

@@ -40,14 +40,45 @@ TEST_F(MonitorRun, EveryMaskPrnGetsItsChartEvenWithoutUdreis)
     EXPECT_TRUE(Exists("img/QV_MONITOR_PRN120.bmp"));
 }
 
-TEST_F(MonitorRun, WithoutMaskOnlyTheAllPrnChartIsDrawn)
+TEST_F(MonitorRun, WithoutMaskNoChartIsDrawn)
 {
     WriteLines("a.ems", {Line(0, 0, 1, sbas::FastCorrections{})});
     WriteLines("downloaded.lst", {"a.ems"});
     EXPECT_EQ(Run(module_.Program()),
-              (Lines{" ", "QV_MONITOR: Reading input file(s)...", "QV_MONITOR: Reading file 1 / 1",
-                     "QV_MONITOR: Processing data...", "QV_MONITOR: Plot for All PRN OK", "QV_MONITOR: Processing finished"}));
-    EXPECT_EQ(Images(), QStringList{"QV_MONITOR_ALLPRN.bmp"});
+              NoGraphRun("QV_MONITOR", "QV_MONITOR: no graph drawn: the period holds no PRN mask (message type 1)"));
+    EXPECT_TRUE(Images().isEmpty());
+}
+
+// A period whose messages give the mask's satellites no UDREI would give only empty
+// charts: none is drawn, and one line says what the period lacked.
+TEST_F(MonitorRun, NothingToPlotDrawsNoChartAndSaysWhy)
+{
+    const Lines none = IgpMaskAndDelaysOnly();
+    sbas::FastCorrections block1;
+    block1.type = 3; // slots 14 to 26, beyond a mask of two
+    ExpectNoGraph(module_.Program(),
+                  {{"types 18 and 26 only", none,
+                    "QV_MONITOR: no graph drawn: the period holds no PRN mask (message type 1) and no UDREIs "
+                    "(message types 2 to 6 and 24)"},
+                   {"a mask and no fast corrections", {MaskLine({4, 9}), none[0], none[1]},
+                    "QV_MONITOR: no graph drawn: the period holds no UDREIs (message types 2 to 6 and 24)"},
+                   {"UDREIs for none of the mask's satellites", {MaskLine({4, 9}), Line(0, 0, 1, block1)},
+                    "QV_MONITOR: no graph drawn: the messages give no UDREI for the satellites of the PRN mask"}});
+}
+
+// A message stamped before the one it follows (an hour that a recording holds twice) is
+// named in one line; the run goes on and charts as before.
+TEST_F(MonitorRun, TimeThatStepsBackIsNamed)
+{
+    WriteLines("a.ems", {MaskLine({4, 9}), Line(15, 40, 0, sbas::FastCorrections{}),
+                         Line(15, 0, 0, sbas::FastCorrections{}), Line(15, 0, 1, sbas::FastCorrections{})});
+    WriteLines("downloaded.lst", {"a.ems"});
+    const Lines lines = Run(module_.Program());
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[3], "QV_MONITOR: Message time steps back 1 time(s), first in a.ems line 3: 2024-06-01 15:00:00 "
+                        "after 2024-06-01 15:40:00");
+    EXPECT_EQ(lines[4], "QV_MONITOR: Processing data...");
+    EXPECT_EQ(Images(), (QStringList{"QV_MONITOR_ALLPRN.bmp", "QV_MONITOR_PRN004.bmp", "QV_MONITOR_PRN009.bmp"}));
 }
 
 // A file in place of the img folder: no chart can be written, whoever runs the module.

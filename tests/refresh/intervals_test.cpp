@@ -67,17 +67,17 @@ TEST(RefreshIntervals, LongGapsGiveTheTrueSeconds) {
         EXPECT_EQ(IntervalSeconds(c.from.DateTime(), c.to.DateTime()), c.seconds) << c.seconds;
 
     // Type 9 and fast corrections of block 0 once a minute; the third message's year reads
-    // 99 instead of 24.
+    // 99 instead of 24. The way back from it is a step back in time, which no interval spans.
     MessageRecords records;
     for (const MessageTime &t : {MessageTime{2024, 5, 1, 10, 0, 0}, MessageTime{2024, 5, 1, 10, 1, 0},
                                  MessageTime{2099, 5, 1, 10, 2, 0}, MessageTime{2024, 5, 1, 10, 3, 0}}) {
         records.Add({t.DateTime(), 9, 0});
         records.Add({t.DateTime(), 2, 0});
     }
-    const std::vector<std::int64_t> there = {60, 2366755260, 2366755140};
+    const std::vector<std::int64_t> there = {60, 2366755260};
     EXPECT_EQ(records.AnalyseIntervals(9).intervals, there);
-    std::vector<std::int64_t> group = there;
-    group.insert(group.begin(), 0); // the block's first update
+    // The block's first update, and its first after the step back, make 0.
+    const std::vector<std::int64_t> group = {0, 60, 2366755260, 0};
     EXPECT_EQ(records.AnalyseIntervals(UdreiGroup).intervals, group);
     EXPECT_EQ(records.AnalyseIntervals(FastCorrectionGroup).intervals, group);
 }
@@ -96,10 +96,10 @@ TEST(RefreshIntervals, SingleTypeFollowsEachContentKeyOnItsOwn) {
          18,
          {{0, 18, 0}, {60, 18, 1}, {120, 18, 0}, {180, 18, 1}, {240, 18, 0}},
          {{120, 120}, {180, 120}, {240, 120}}},
-        {"records out of time order give positive intervals",
+        {"a record stamped before the one it follows measures nothing across the step back",
          1,
          {{3600, 1, 2}, {3480, 1, 2}, {3720, 1, 2}},
-         {{3480, 120}, {3720, 240}}},
+         {{3720, 240}}},
         {"same content at the same time gives 0", 26, {{50, 26, 304}, {50, 26, 304}}, {{50, 0}}},
         {"other types are not looked at",
          7,
@@ -149,6 +149,20 @@ TEST(RefreshIntervals, UdreiGroupCountsType6AsUpdateOfEveryBlockSeen) {
     // The fast-correction group ignores type 6 altogether.
     EXPECT_EQ(Points(records.AnalyseIntervals(FastCorrectionGroup)),
               (P{{2, 0}, {4, 0}, {12, 10}, {13, 9}, {20, 0}, {21, 1}}));
+}
+
+// A recording that holds an hour twice (15:00 to 15:40, then 15:00 again): after the step
+// back every analysis starts afresh, as at the first record, instead of measuring the
+// 2,250 s between 15:37:30 and 15:00 that never passed.
+TEST(RefreshIntervals, NoIntervalAcrossATimeThatStepsBack) {
+    const MessageRecords records = Make({
+        {2100, 18, 0}, {2102, 2, 0}, {2250, 18, 0}, {2252, 2, 0}, {2253, 6, 0}, // up to 15:37:33
+        {0, 18, 0},    {2, 2, 0},    {3, 6, 0},     {300, 18, 0}, {302, 2, 0},  // 15:00 again
+    });
+    EXPECT_EQ(Points(records.AnalyseIntervals(18)), (P{{2250, 150}, {300, 300}}));
+    EXPECT_EQ(Points(records.AnalyseIntervals(UdreiGroup)),
+              (P{{2102, 0}, {2252, 150}, {2253, 1}, {2, 0}, {3, 1}, {302, 299}}));
+    EXPECT_EQ(Points(records.AnalyseIntervals(FastCorrectionGroup)), (P{{2102, 0}, {2252, 150}, {2, 0}, {302, 300}}));
 }
 
 TEST(RefreshIntervals, EmptyTableGivesEmptySeries) {

@@ -1,5 +1,6 @@
 // QV_MT_Refresh as a program: its arguments, the passes over downloaded.lst, the console
 // lines in their order, and the charts it leaves in img.
+#include "modules/refresh/Graphics1.h"
 #include "modules/refresh/RefreshProgram.h"
 #include "standins/broadcast/BroadcastModel.h"
 #include "standins/broadcast/SbasEncoder.h"
@@ -153,6 +154,18 @@ class RefreshProgram : public ::testing::Test {
         return lines;
     }
 
+    // The passes over a list of a.ems alone, in the folder, the console lines dropped.
+    void ReadListedFile(MessageRecords &records, qv::modules::TimeStepBacks &stepBacks) {
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        std::FILE *out = std::tmpfile();
+        qv::modules::Console console(out);
+        int damaged = 0;
+        EXPECT_TRUE(ReadMessageFiles("a.ems\r\n", records, console, damaged, stepBacks));
+        std::fclose(out);
+        QDir::setCurrent(old);
+    }
+
     QStringList Charts() const { return QDir(dir_.filePath("img")).entryList(QDir::Files, QDir::Name); }
     QImage Chart(const QString &suffix) const {
         return QImage(dir_.filePath("img/QV_MT_Refresh_" + suffix + ".bmp"));
@@ -164,6 +177,12 @@ class RefreshProgram : public ::testing::Test {
 const Lines Start = {" ", "QV_MT_Refresh: Reading input file(s)..."};
 const Lines GroupsAndEnd = {"UDREI OK", "Fast Corrections OK", "Long Term Corrections OK",
                             "QV_MT_Refresh: Processing finished", " "};
+// The same, when charts were drawn without any interval.
+Lines GroupsAndEndWithout(const std::string &charts) {
+    return {"UDREI OK", "Fast Corrections OK", "Long Term Corrections OK",
+            "QV_MT_Refresh: No update interval in the charts of " + charts, "QV_MT_Refresh: Processing finished", " "};
+}
+const std::string NoGroup = "UDREIs, Fast Corrections, Long Term Corrections";
 
 Lines Join(std::initializer_list<Lines> parts) {
     Lines all;
@@ -251,7 +270,7 @@ TEST_F(RefreshProgram, EveryAnalysedTypeHasItsChartAndGroupChartsAlwaysExist) {
     EXPECT_EQ(lines, Join({Start,
                            {"QV_MT_Refresh: Reading file 1 / 1", "Processing messages...", "MT 0 OK",
                             "MT 9 OK", "MT 10 OK", "MT 12 OK", "MT 26 OK", "MT 27 OK", "MT 28 OK"},
-                           GroupsAndEnd}));
+                           GroupsAndEndWithout("Long Term Corrections")}));
     EXPECT_EQ(Charts(), (QStringList{"QV_MT_Refresh_00.bmp", "QV_MT_Refresh_09.bmp", "QV_MT_Refresh_10.bmp",
                                      "QV_MT_Refresh_12.bmp", "QV_MT_Refresh_26.bmp", "QV_MT_Refresh_27.bmp",
                                      "QV_MT_Refresh_28.bmp", "QV_MT_Refresh_FC.bmp", "QV_MT_Refresh_SC.bmp",
@@ -277,7 +296,7 @@ TEST_F(RefreshProgram, Type17LineWaitsForType18) {
         EXPECT_EQ(Run(), Join({Start,
                                {"QV_MT_Refresh: Reading file 1 / 1", "Processing messages..."},
                                c.typeLines,
-                               GroupsAndEnd}));
+                               GroupsAndEndWithout(NoGroup)}));
         EXPECT_TRUE(Charts().contains("QV_MT_Refresh_" + c.chart + ".bmp"));
     }
 }
@@ -292,6 +311,8 @@ TEST_F(RefreshProgram, EveryLineEndingGivesTheSameRun) {
     const Lines expected = Run();
     ASSERT_EQ(expected, Join({Start,
                               {"QV_MT_Refresh: Reading file 1 / 2", "QV_MT_Refresh: Reading file 2 / 2",
+                               "QV_MT_Refresh: Message time steps back 1 time(s), first in b.ems line 1: "
+                               "2024-05-01 10:00:00 after 2024-05-01 10:01:04",
                                "Processing messages...", "MT 1 OK", "MT 7 OK", "MT 9 OK", "MT 12 OK"},
                               GroupsAndEnd}));
     const QImage chart = Chart("07");
@@ -393,7 +414,7 @@ TEST_F(RefreshProgram, DamagedMessagesAreCountedAndLeftOut) {
                            {"QV_MT_Refresh: Reading file 1 / 1",
                             "QV_MT_Refresh: Skipped 1 message line(s) whose hexadecimal text is damaged",
                             "Processing messages...", "MT 1 OK", "MT 9 OK"},
-                           GroupsAndEnd}));
+                           GroupsAndEndWithout(NoGroup)}));
 }
 
 TEST_F(RefreshProgram, FastCorrectionChartDrawsTheType7LimitsOnly) {
@@ -406,6 +427,50 @@ TEST_F(RefreshProgram, FastCorrectionChartDrawsTheType7LimitsOnly) {
     Write("a.ems", Broadcast({1, 2, 3, 7}));
     Run();
     EXPECT_GT(BluePixels(Chart("FC")), 0);
+}
+
+// A period with types 18 and 26 only: the group charts hold no interval; they span the
+// period's day rather than a whole year, and one line names them.
+TEST_F(RefreshProgram, ChartsWithoutAnIntervalSpanThePeriodsDayAndAreNamed) {
+    Write("a.ems", Broadcast({18, 26}));
+    List({"a.ems"});
+    EXPECT_EQ(Run(), Join({Start,
+                           {"QV_MT_Refresh: Reading file 1 / 1", "Processing messages...", "MT 26 OK", "UDREI OK",
+                            "Fast Corrections OK", "Long Term Corrections OK",
+                            "QV_MT_Refresh: No update interval in the charts of UDREIs, Fast Corrections, Long "
+                            "Term Corrections",
+                            "QV_MT_Refresh: Processing finished", " "}}));
+    EXPECT_EQ(Charts(), (QStringList{"QV_MT_Refresh_18.bmp", "QV_MT_Refresh_26.bmp", "QV_MT_Refresh_FC.bmp",
+                                     "QV_MT_Refresh_SC.bmp", "QV_MT_Refresh_UD.bmp"}));
+
+    MessageRecords records;
+    for (int second : {0, 60})
+        records.RecordMessage(Line(second, 18));
+    const IntervalSeries none = records.AnalyseIntervals(UdreiGroup);
+    qv::chart::Layout layout;
+    IntervalChart(records, none, "Update intervals of UDREIs", IntervalLimit(UdreiGroup)).Render(&layout);
+    EXPECT_EQ(layout.bottomMin, 122); // 1 May 2024
+    EXPECT_EQ(layout.bottomMax, 123);
+    EXPECT_GT(BluePixels(Chart("UD")), 0) << "the 6 s line across the day";
+}
+
+// A type 18 message stamped before the one it follows: the run says so, and the update
+// intervals of the type do not span the step back.
+TEST_F(RefreshProgram, TimeThatStepsBackIsNamedAndNotMeasuredAcross) {
+    Write("a.ems", Line(300, 18) + "\r\n" + Line(0, 18) + "\r\n" + Line(600, 18) + "\r\n");
+    List({"a.ems"});
+    const Lines lines = Run();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[3], "QV_MT_Refresh: Message time steps back 1 time(s), first in a.ems line 2: 2024-05-01 "
+                        "10:00:00 after 2024-05-01 10:05:00");
+    EXPECT_EQ(lines[4], "Processing messages...");
+
+    MessageRecords records;
+    qv::modules::TimeStepBacks stepBacks;
+    ReadListedFile(records, stepBacks);
+    EXPECT_EQ(stepBacks.Count(), 1);
+    EXPECT_EQ(records.AnalyseIntervals(18).intervals, (std::vector<std::int64_t>{600}))
+        << "from 10:00 to 10:10 only, not the 300 s back from 10:05 to 10:00";
 }
 
 // A listed file may hold more messages than an hour's file.
@@ -421,15 +486,9 @@ TEST_F(RefreshProgram, FileLongerThanAnHourIsReadWhole) {
     }
     Write("a.ems", text);
     List({"a.ems"});
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(dir_.path());
     MessageRecords records;
-    std::FILE *out = std::tmpfile();
-    qv::modules::Console console(out);
-    int damaged = 0;
-    EXPECT_TRUE(ReadMessageFiles("a.ems\r\n", records, console, damaged));
-    std::fclose(out);
-    QDir::setCurrent(old);
+    qv::modules::TimeStepBacks stepBacks;
+    ReadListedFile(records, stepBacks);
     EXPECT_EQ(records.RecordCount(), count);
     EXPECT_EQ(records.AnalyseIntervals(1).Count(), count / 600);
 }

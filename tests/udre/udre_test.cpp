@@ -206,8 +206,38 @@ TEST_F(UdreProgram, RunWithoutMaskDrawsNothing)
     Write("h06.ems", {Type2(1, {{-28, 3}})});
     Write("downloaded.lst", {"h06.ems"});
     EXPECT_EQ(Run(), (QStringList{" ", "QV_UDRE: Reading input file(s)...", "QV_UDRE: Reading file 1 / 1",
-                                  "QV_UDRE: Processing data...", "QV_UDRE: Processing finished"}));
+                                  "QV_UDRE: Processing data...",
+                                  "QV_UDRE: no graph drawn: the period holds no PRN mask (message type 1)",
+                                  "QV_UDRE: Processing finished"}));
     EXPECT_TRUE(Images().isEmpty());
+}
+
+// A period without a chart to draw says in one line what it lacked.
+TEST_F(UdreProgram, NothingToPlotSaysWhy)
+{
+    const std::string igps = sbas::MessageLine(120, At(1), sbas::IgpMask{});
+    const std::string delays = sbas::MessageLine(120, At(2), sbas::IonosphericDelays{});
+    const struct {
+        const char *name;
+        std::vector<std::string> lines;
+        QString said;
+    } cases[] = {
+        {"types 18 and 26 only", {igps, delays},
+         "QV_UDRE: no graph drawn: the period holds no PRN mask (message type 1) and no fast corrections or UDREIs "
+         "(message types 2 to 6 and 24)"},
+        {"a mask and no fast corrections", {MaskLine({7, 22}), igps, delays},
+         "QV_UDRE: no graph drawn: the period holds no fast corrections or UDREIs (message types 2 to 6 and 24)"},
+        {"no satellite monitored", {MaskLine({7, 22}), Type2(1, {{5, 14}, {0, 15}})},
+         "QV_UDRE: no graph drawn: no satellite of the PRN mask is monitored (no UDREI below 14)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("h06.ems", c.lines);
+        Write("downloaded.lst", {"h06.ems"});
+        EXPECT_EQ(Run(), (QStringList{" ", "QV_UDRE: Reading input file(s)...", "QV_UDRE: Reading file 1 / 1",
+                                      "QV_UDRE: Processing data...", c.said, "QV_UDRE: Processing finished"}));
+        EXPECT_TRUE(Images().isEmpty());
+    }
 }
 
 TEST_F(UdreProgram, BadTimeStampInTheSecondFileAbortsBeforeAnyChart)

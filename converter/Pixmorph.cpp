@@ -1,8 +1,9 @@
 // Pixmorph: writes a BMP copy, drawn onto white, beside every PNG and XPM image of its
 // working folder and of every folder below it: "x.png" gets the copy "x.png.bmp".
 //
-// An image that cannot be converted gets an "ERROR:" line and the others are still
-// converted; the exit code is then 1. Copies are written through a temporary file, so a
+// An image that cannot be converted (cut short, damaged, larger than 8192 x 8192 pixels in
+// all, or its copy not written) gets an "ERROR:" line and the others are still converted;
+// the exit code is then 1. Copies are written through a temporary file, so a
 // failed save leaves an earlier copy as it was, and replace whatever stands at their name:
 // a link there is replaced, the file it leads to left alone.
 //
@@ -13,6 +14,7 @@
 #include "platform/core/FileNames.h"
 #include "platform/core/FileWrite.h"
 #include "platform/image/Bitmap.h"
+#include "platform/image/WholeImage.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -30,6 +32,10 @@
 #include <unistd.h>
 
 namespace {
+
+// The largest image converted: 8192 x 8192 pixels, or as many in another shape.
+constexpr qint64 kMaxSide = 8192;
+constexpr qint64 kMaxPixels = kMaxSide * kMaxSide;
 
 QList<QByteArray> FolderList;
 QByteArray CurrentFolder;
@@ -75,8 +81,24 @@ void ConvertImage(const QByteArray &Path, const QString &Shown,
     }
     QFile File;
     File.open(Fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (const QString Cut = qv::ImageCutShort(File); !Cut.isEmpty()) {
+        Fail(Shown, QStringLiteral("the image is cut short: ") + Cut);
+        return;
+    }
     QImageReader Reader(&File);
     Prepare(Reader);
+    // Qt's own bound (128 MB) refuses a graph of 8000 x 6000; this one is set by pixels, at
+    // the most bytes a pixel takes when read (16-bit colour with alpha).
+    const QSize Size = Reader.size();
+    if (Size.isValid() && qint64(Size.width()) * Size.height() > kMaxPixels) {
+        Fail(Shown, QStringLiteral("the image is %1 x %2 pixels, more than the %3 pixels (%4 x %4) converted")
+                        .arg(Size.width())
+                        .arg(Size.height())
+                        .arg(kMaxPixels)
+                        .arg(kMaxSide));
+        return;
+    }
+    Reader.setAllocationLimit(int(kMaxPixels * 8 / (1024 * 1024)));
     QImage Image;
     if (!Reader.read(&Image)) {
         Fail(Shown, Reader.errorString());

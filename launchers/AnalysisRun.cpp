@@ -1,5 +1,6 @@
 #include "launchers/AnalysisRun.h"
 
+#include "platform/core/FileNames.h"
 #include "platform/gui/Guard.h"
 #include "platform/gui/UserInterface.h"
 #include "viewer/FormViewer.h"
@@ -268,14 +269,27 @@ void RunSteps(RunContext &c, RunEnd &end)
 
     // Step 7: the graphs of the previous run of this analysis, only now that the module is
     // about to make new ones: a run that stops earlier keeps them.
+    // An image folder that cannot be listed is no failure the guard may swallow: the old
+    // graphs would stay to pass for this run's.
+    QString unlisted;
     Step(row.guardedDelete, [&] {
-        for (const QString &pattern : row.deletePatterns)
-            s.DeleteImages(pattern, row.sparedPatterns);
-        for (const QString &file : row.deleteFiles)
-            s.DeleteImageFile(file);
+        try {
+            for (const QString &pattern : row.deletePatterns)
+                s.DeleteImages(pattern, row.sparedPatterns);
+            for (const QString &file : row.deleteFiles)
+                s.DeleteImageFile(file);
+        } catch (const qv::FolderListError &e) {
+            unlisted = QString::fromLocal8Bit(e.what());
+            return;
+        }
         if (row.guardedDelete && row.converts)
             s.ProcessMessages();
     });
+    if (!unlisted.isEmpty()) {
+        AddLines(s, {QStringLiteral("ERROR: ") + unlisted, QStringLiteral("Previous results NOT cleared"), QString()});
+        NotCompleted(s);
+        return;
+    }
     if (row.afterDelete)
         row.afterDelete(c);
 
@@ -297,7 +311,7 @@ void RunSteps(RunContext &c, RunEnd &end)
     s.AddStatus(QStringLiteral("Plotting Graphs... Please Wait."));
     end.pleaseWaitShown = true;
     s.ShowPleaseWait();
-    if (row.converts && !s.ConvertImages()) {
+    if (row.converts && !s.ConvertImages(row.pngPatterns, row.sparedPatterns)) {
         NotCompleted(s);
         return;
     }

@@ -83,6 +83,8 @@ public:
     virtual void SetErrorFlag(bool value) = 0;
     virtual bool ValidatePeriod() = 0;
     // Deletes the entries of img matching the pattern, except those matching one of spared.
+    // Throws qv::FolderListError when img is there and cannot be listed (so does
+    // DeleteImageFile).
     virtual void DeleteImages(const QString &pattern, const QStringList &spared) = 0;
     // Deletes one file of img by its name; a file that cannot go stays.
     virtual void DeleteImageFile(const QString &fileName) = 0;
@@ -102,8 +104,10 @@ public:
     virtual bool ErrorFound() = 0;
     virtual void ProcessMessages() = 0;
     // Converts the module's PNG graphs; false when the converter failed as a whole (it could
-    // not start or was ended by a signal), which Status has said.
-    virtual bool ConvertImages() = 0;
+    // not start, was ended by a signal or ended with a status other than 0 naming no image)
+    // or could not convert a graph of img that matches own and none of spared; Status has
+    // said which.
+    virtual bool ConvertImages(const QStringList &own, const QStringList &spared) = 0;
     virtual void ShowPleaseWait() = 0;
     virtual void FreePleaseWait() = 0;
     virtual void MakeMenuInvisible() = 0;

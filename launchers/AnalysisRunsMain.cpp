@@ -59,7 +59,10 @@ public:
         QApplication::processEvents();
         m_.AbortRunIfClosing();
     }
-    bool ConvertImages() override { return m_.ConvertImages(); }
+    bool ConvertImages(const QStringList &own, const QStringList &spared) override
+    {
+        return m_.ConvertImages(own, spared);
+    }
     void ShowPleaseWait() override
     {
         PleaseWait = new TPleaseWait(&m_);

@@ -130,8 +130,8 @@ void ShowResults(RunContext &c)
             bar->setVisible(false);
         s.ShowFirstGraph(kIono3D, QStringLiteral("IONO 3D Map"));
     } else {
-        // No view opens: the viewer must not keep an earlier analysis's graph for this run's.
-        s.ReleaseViewerGraph();
+        // No view opens: the module drew nothing that was asked for.
+        s.ReportNoResults();
     }
     if (give && sigmaCount == 0) {
         const QString stars(72, u'*');

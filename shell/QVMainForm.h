@@ -1,6 +1,7 @@
 #pragma once
 // The main window: tool bar and menus that start the analyses, the period and GEO PRN
 // selection every analysis reads, and the Status memo every step of a run writes to.
+#include "platform/core/Process.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Memo.h"
@@ -195,10 +196,12 @@ public:
     // Deletes one file of img by its name, and the temporary files that writes of it left
     // behind; a file that cannot go stays. As DeleteImages.
     void DeleteImageFile(const QString &fileName);
-    // Runs img/Pixmorph with img as the current directory; without img nothing runs. False
-    // when the converter could not start or ended by a signal (images it could not convert
-    // are named in its output and do not count).
-    bool ConvertImages();
+    // Runs img/Pixmorph with img as the current directory; without img nothing runs. False,
+    // said in Status, when the converter could not start, ended by a signal, could not
+    // convert an image of img matching own and none of spared (the run's own graphs, named
+    // in one line), or ended with a status other than 0 without naming any image. Images of
+    // other analyses that it could not convert are named in its output only.
+    bool ConvertImages(const QStringList &own, const QStringList &spared);
     // Writes the notice onto the graph img/fileName. A missing file is left alone; one that
     // cannot be read or written stays as it was and throws, naming it.
     void StampNotice(const QString &fileName);
@@ -295,6 +298,8 @@ private:
     QSet<QString> runDeleted_;
     bool closing_ = false;
     int controlsDisabled_ = 0;
+    // How the last child that RunChild ran ended.
+    qv::ChildEnd lastChildEnd_;
 };
 
 extern TMainFrm *MainFrm;

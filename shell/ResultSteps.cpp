@@ -111,11 +111,12 @@ bool Matches(const QStringList &patterns, const QByteArray &name)
     return !patterns.isEmpty() && QDir::match(patterns, QFile::decodeName(name));
 }
 
-// The names in img that match one of patterns and none of spared.
+// The names in img that match one of patterns and none of spared. Throws FolderListError
+// when img is there and cannot be listed: nothing can then be said to be cleared.
 std::vector<QByteArray> MatchingNames(const QStringList &patterns, const QStringList &spared)
 {
     std::vector<QByteArray> names;
-    for (QByteArray &name : qv::FolderEntryNames(kImageFolder))
+    for (QByteArray &name : qv::ListFolderEntryNames(kImageFolder, QStringLiteral("img")))
         if (Matches(patterns, name) && !Matches(spared, name))
             names.push_back(std::move(name));
     return names;
@@ -161,7 +162,7 @@ QStringList DeleteImageEntries(const QString &pattern, const QStringList &spared
 bool DeleteImageFileAndTemporaries(const QString &fileName)
 {
     const QByteArray name = QFile::encodeName(fileName);
-    for (const QByteArray &entry : qv::FolderEntryNames(kImageFolder))
+    for (const QByteArray &entry : qv::ListFolderEntryNames(kImageFolder, QStringLiteral("img")))
         if (qv::IsWriteTemporaryOf(entry, name))
             ::unlink((kImageFolder + entry).constData());
     return ::unlink((kImageFolder + name).constData()) == 0;
@@ -198,7 +199,7 @@ void TMainFrm::GraphsDeleted(const QSet<QString> &deleted)
         FrmViewer->HideItemsOfDeletedGraphs(deleted);
 }
 
-bool TMainFrm::ConvertImages()
+bool TMainFrm::ConvertImages(const QStringList &own, const QStringList &spared)
 {
     const QString previous = QDir::currentPath();
     // Without an image folder nothing is converted: the converter is never looked for
@@ -209,8 +210,55 @@ bool TMainFrm::ConvertImages()
         QString folder;
         ~Back() { QDir::setCurrent(folder); }
     } back{previous};
-    // Its exit status only says that an image could not be converted, which it names.
-    return RunChild(QDir::currentPath() + QStringLiteral("/Pixmorph"), {}, ExitStatus::Ignored);
+    // A graph of the run that it could not convert is lost to the run. It converts every
+    // image of img: another analysis's that fails is named in its lines, and the run goes on.
+    const int first = Status->Lines().Count();
+    const QString program = QDir::currentPath() + QStringLiteral("/Pixmorph");
+    if (!RunChild(program, {}, ExitStatus::Ignored))
+        return false;
+    const QStringList lost = ImagesNotConverted(Status->Lines().Strings().mid(first), QDir::currentPath());
+    QStringList ownLost;
+    for (const QString &image : lost) {
+        const QString name = image.mid(image.startsWith(QStringLiteral("img/")) ? 4 : 0);
+        if (!name.contains(u'/') && QDir::match(own, name) && !(spared.size() && QDir::match(spared, name)))
+            ownLost << image;
+    }
+    QString failure;
+    if (!ownLost.isEmpty())
+        failure = kErrorMarker + QStringLiteral(" Pixmorph could not convert ") + ownLost.join(QStringLiteral(", "));
+    else if (lost.isEmpty())
+        failure = AbnormalEndLine(program, lastChildEnd_, true);
+    if (failure.isEmpty())
+        return true;
+    Status->Lines().Add(failure);
+    Status->Lines().Add(QString());
+    SetErrorFlag(true);
+    return false;
+}
+
+QStringList ImagesNotConverted(const QStringList &lines, const QString &imageFolder)
+{
+    const QString converting = QStringLiteral("Converting ");
+    const QString failed = kErrorMarker + QStringLiteral(" Cannot convert ");
+    const QString inFolder = imageFolder + u'/';
+    QStringList names;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].startsWith(failed))
+            continue;
+        // The name is the one its "Converting" line gave: a name may hold ": " itself.
+        QString name;
+        if (i > 0 && lines[i - 1].startsWith(converting)) {
+            name = lines[i - 1].mid(converting.size());
+            if (!lines[i].startsWith(failed + name + u':'))
+                name.clear();
+        }
+        if (name.isEmpty())
+            name = lines[i].mid(failed.size()).section(QStringLiteral(": "), 0, 0);
+        if (name.startsWith(inFolder))
+            name = QStringLiteral("img/") + name.mid(inFolder.size());
+        names << name;
+    }
+    return names;
 }
 
 void TMainFrm::StampNotice(const QString &fileName)
@@ -293,15 +341,24 @@ void TMainFrm::ClearallPreviousResults1Click(QObject *)
 {
     try {
         QSet<QString> deleted;
-        const QStringList kept = DeleteImageEntries(QStringLiteral("*.bmp"), {}, &deleted) +
-                                 DeleteImageEntries(QStringLiteral("*.avi"), {}, &deleted);
+        QStringList kept;
+        QString unlisted;
+        try {
+            kept = DeleteImageEntries(QStringLiteral("*.bmp"), {}, &deleted);
+            kept += DeleteImageEntries(QStringLiteral("*.avi"), {}, &deleted);
+        } catch (const qv::FolderListError &e) {
+            unlisted = QString::fromLocal8Bit(e.what());
+        }
         // The viewer offers none of them any more, nor shows one.
         if (FrmViewer)
             FrmViewer->ForgetDeletedGraphs(deleted, QStringLiteral("Clear all Previous Results"));
         const QString rule(42, u'-');
         Status->Lines().Add(QString());
         Status->Lines().Add(rule);
-        if (kept.isEmpty()) {
+        if (!unlisted.isEmpty()) {
+            Status->Lines().Add(kErrorMarker + u' ' + unlisted);
+            Status->Lines().Add(QStringLiteral("Previous results NOT cleared"));
+        } else if (kept.isEmpty()) {
             Status->Lines().Add(QStringLiteral("Cleared all Previous results"));
         } else {
             for (const QString &entry : kept)

@@ -16,7 +16,8 @@ QString NoticeText();
 
 // Paths ("img/<name>" as the system's bytes) of the entries of img below the current
 // directory, taken now, whose names match the wildcard and none of the wildcards of spared:
-// hidden and system entries included, and names that are not valid UTF-8 as well.
+// hidden and system entries included, and names that are not valid UTF-8 as well. Throws
+// qv::FolderListError when img is there and cannot be listed (so do the deletions below).
 QList<QByteArray> ImageFolderEntries(const QString &pattern, const QStringList &spared = {});
 
 // Deletes the entries that ImageFolderEntries finds, and the temporary files that writes of
@@ -28,9 +29,14 @@ QStringList DeleteImageEntries(const QString &pattern, const QStringList &spared
                                QSet<QString> *deleted = nullptr);
 
 // Deletes img/<fileName> and the temporary files that writes of it left behind; true when
-// the file itself was deleted.
+// the file itself was deleted. Throws qv::FolderListError, deleting nothing, when img is
+// there and cannot be listed.
 bool DeleteImageFileAndTemporaries(const QString &fileName);
 
 // Deletes the entries that ImageFolderEntries finds that have their converted copy
 // ("<name>.bmp") beside them.
 void DeleteConvertedImageEntries(const QString &pattern, const QStringList &spared);
+
+// The images named in the converter's output lines as not converted, each as
+// "img/<name>" when it lies in imageFolder (the converter's working folder).
+QStringList ImagesNotConverted(const QStringList &lines, const QString &imageFolder);

@@ -215,6 +215,7 @@ bool TMainFrm::RunChild(const QString &program, const QStringList &arguments, Ex
     // A child ended by the close leaves the run at once: the program is ending.
     AbortRunIfClosing();
     bool ranWell = Console->Started();
+    lastChildEnd_ = Console->End();
     const QString abnormal = AbnormalEndLine(program, Console->End(), exitStatus == ExitStatus::Judged);
     if (!abnormal.isEmpty()) {
         // A crash must never pass for a run whose output merely held no error.

@@ -6,19 +6,46 @@
 
 namespace qv {
 
-std::vector<QByteArray> FolderEntryNames(const QByteArray &folder)
+namespace {
+
+// The entries of folder; false, with errno set, when it could not be listed whole.
+bool ReadFolder(const QByteArray &folder, std::vector<QByteArray> &names)
 {
-    std::vector<QByteArray> names;
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
-        return names;
-    while (const dirent *entry = ::readdir(dir)) {
+        return false;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry)
+            break;
         const char *name = entry->d_name;
         if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
             names.emplace_back(name);
     }
+    const int error = errno;
     ::closedir(dir);
+    errno = error;
+    return error == 0;
+}
+
+} // namespace
+
+std::vector<QByteArray> FolderEntryNames(const QByteArray &folder)
+{
+    std::vector<QByteArray> names;
+    ReadFolder(folder, names);
     return names;
+}
+
+std::vector<QByteArray> ListFolderEntryNames(const QByteArray &folder, const QString &shown)
+{
+    std::vector<QByteArray> names;
+    if (ReadFolder(folder, names) || errno == ENOENT)
+        return names;
+    throw FolderListError(QStringLiteral("cannot list %1: %2")
+                              .arg(shown, QString::fromLocal8Bit(std::strerror(errno)))
+                              .toStdString());
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <stdexcept>
 #include <vector>
 
 namespace qv {
@@ -12,6 +13,17 @@ namespace qv {
 // The names of a folder's entries, "." and ".." left out, as the system's bytes; empty when
 // the folder cannot be listed.
 std::vector<QByteArray> FolderEntryNames(const QByteArray &folder);
+
+// A folder that is there and cannot be listed.
+class FolderListError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// As FolderEntryNames, for a caller that must not take an unreadable folder for an empty
+// one: a missing folder has no entries, while one that cannot be listed (no permission,
+// not a folder, a loop of links) throws FolderListError "cannot list <shown>: <reason>".
+std::vector<QByteArray> ListFolderEntryNames(const QByteArray &folder, const QString &shown);
 
 // A name (or path) for a line that people read: valid UTF-8 as it stands, while each byte
 // that is not part of valid UTF-8, and each control character, is shown as \xNN (two

@@ -1,6 +1,7 @@
 #include "platform/image/Bitmap.h"
 
 #include "platform/core/FileWrite.h"
+#include "platform/image/WholeImage.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -18,6 +19,10 @@ QImage LoadBitmapFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(
             QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
+    // A cut file would read as a picture whose missing rows are left as they come.
+    if (const QString cut = ImageCutShort(file); !cut.isEmpty())
+        throw std::runtime_error(
+            QStringLiteral("Bitmap image \"%1\" is cut short: %2").arg(path, cut).toStdString());
     // Only the BMP reader is asked: a PNG named .bmp is no bitmap.
     QImageReader reader(&file, "bmp");
     reader.setAutoDetectImageFormat(false);

@@ -19,7 +19,7 @@ public:
     void Assign(const QImage &image) { image_ = image; }
 
     // Throws std::runtime_error (the message for the error box) and keeps the old picture
-    // when the file is missing or holds no valid bitmap.
+    // when the file is missing, holds no valid bitmap or ends before its size says.
     void LoadFromFile(const QString &path);
     // Throws std::runtime_error when the bitmap cannot be written.
     void SaveToFile(const QString &path, AtLink atLink) const;

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <csignal>
 #include <fcntl.h>
@@ -184,7 +185,11 @@ TEST_F(PixmorphTest, DamagedPngsGiveOnlyTheConvertersOwnLines) {
             Data[D.At] = char(Data[D.At] ^ 0x5a);
         MakeFile(D.Name, Data);
         Own << "Converting " + Root() + D.Name
-            << "ERROR: Cannot convert " + Root() + D.Name + ": Unable to read image data";
+            << "ERROR: Cannot convert " + Root() + D.Name +
+                   (D.At < 0 ? QStringLiteral(": the image is cut short: it has %1 bytes and its IDAT chunk ends at byte %2")
+                                   .arg(Idat + 20)
+                                   .arg(IdatCrc + 4)
+                             : QStringLiteral(": Unable to read image data"));
     }
     Own << "Converting " + Root() + "good.png";
 
@@ -194,6 +199,72 @@ TEST_F(PixmorphTest, DamagedPngsGiveOnlyTheConvertersOwnLines) {
     EXPECT_EQ(Result.Lines[0], "Pixmorph");
     EXPECT_EQ(Result.Lines.mid(2), FolderLines(Own, {}) + QStringList{"Converted 1 images to BMP format."});
     ExpectCopy("good.png", 64);
+}
+
+// A PNG of Width x Height black RGB pixels, its rows compressed one at a time so that no
+// picture of that size is ever held here; without its rows, a token data chunk.
+QByteArray BlackPng(quint32 Width, quint32 Height, bool WithRows = true) {
+    QByteArray Png("\x89PNG\r\n\x1a\n", 8);
+    const auto Chunk = [&Png](const char *Type, const QByteArray &Data) {
+        QByteArray Body = QByteArray(Type, 4) + Data;
+        char Length[4], Crc[4];
+        qToBigEndian<quint32>(quint32(Data.size()), Length);
+        qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef *>(Body.constData()), uInt(Body.size()))),
+                              Crc);
+        Png += QByteArray(Length, 4) + Body + QByteArray(Crc, 4);
+    };
+    QByteArray Header(13, '\0');
+    qToBigEndian<quint32>(Width, Header.data());
+    qToBigEndian<quint32>(Height, Header.data() + 4);
+    Header[8] = 8; // bits per sample
+    Header[9] = 2; // RGB
+    Chunk("IHDR", Header);
+    if (!WithRows) {
+        Chunk("IDAT", QByteArray(16, '\0'));
+    } else {
+        z_stream Z{};
+        EXPECT_EQ(deflateInit(&Z, 1), Z_OK);
+        const QByteArray Row(1 + 3 * qsizetype(Width), '\0'); // filter byte, then the pixels
+        QByteArray Out(1 << 16, '\0'), Data;
+        for (quint32 Y = 0; Y <= Height; ++Y) {
+            const bool Last = Y == Height;
+            Z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(Row.constData()));
+            Z.avail_in = Last ? 0 : uInt(Row.size());
+            do {
+                Z.next_out = reinterpret_cast<Bytef *>(Out.data());
+                Z.avail_out = uInt(Out.size());
+                deflate(&Z, Last ? Z_FINISH : Z_NO_FLUSH);
+                Data.append(Out.constData(), Out.size() - qsizetype(Z.avail_out));
+            } while (Z.avail_out == 0);
+        }
+        deflateEnd(&Z);
+        Chunk("IDAT", Data);
+    }
+    Chunk("IEND", {});
+    return Png;
+}
+
+// Qt's own bound refuses 8000 x 6000 as "Unable to read image data", as if it were damaged.
+TEST_F(PixmorphTest, LargeGraphsAreConvertedAndOnesBeyondTheLimitAreRefusedBySize) {
+    MakeFile("large.png", BlackPng(8000, 6000));
+    MakeFile("vast.png", BlackPng(9000, 8000, false));
+
+    const RunResult Result = Run();
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_EQ(Result.Lines.filter("ERROR:"),
+              QStringList{"ERROR: Cannot convert " + Root() +
+                          "vast.png: the image is 9000 x 8000 pixels, more than the 67108864 pixels (8192 x 8192) "
+                          "converted"});
+    EXPECT_EQ(Result.Lines.last(), "Converted 1 images to BMP format.");
+    // The copy's header and size; its 144 MB of pixels are not read back here.
+    QFile Copy(Root() + "large.png.bmp");
+    ASSERT_TRUE(Copy.open(QIODevice::ReadOnly));
+    const QByteArray Header = Copy.read(54);
+    ASSERT_EQ(Header.size(), 54);
+    EXPECT_EQ(qFromLittleEndian<qint32>(Header.constData() + 18), 8000);
+    EXPECT_EQ(qFromLittleEndian<qint32>(Header.constData() + 22), 6000);
+    EXPECT_EQ(Copy.size(), 54 + 8000 * 3 * 6000);
+    EXPECT_FALSE(QFile::exists(Root() + "vast.png.bmp"));
 }
 
 TEST_F(PixmorphTest, ConvertsEveryPngAndXpmOfTheTreeAndReportsTheBadOne) {

@@ -150,7 +150,7 @@ TEST_F(IgpRunTest, OpensTheViewOfTheChosenAnalysesOnTheImagesTheModuleLeft)
          {"QV_MT_1-sigma_IGP 5 35.bmp", "QV_MT_1-sigma_IGP -10 40.bmp", "QV_MT_1-sigma_IGP_TIME 5 35.bmp"},
          "GIVEVALUES", "1-Sigma GIVE Distribution for IGPs", kGraphShown + kCompleted, 0, 2, 1,
          {false, true, true, false, false}, &TFrmViewer::N1SigmaDistributionforIGP1, 2, 2},
-        {"GIVE values, none monitored", false, true, false, {}, "GIVEVALUES", "", kNoIgpMessage + kCompleted, 0, 0, 0,
+        {"GIVE values, none monitored", false, true, false, {}, "GIVEVALUES", "", kNoGraph + kNoIgpMessage + kCompleted, 0, 0, 0,
          {false, false, false, false, false}, nullptr, 0, 0},
         {"GIVE values and 3-D map, only versus-time images", false, true, true,
          {"QV_MT_IGP_IONO3D.bmp", "QV_MT_1-sigma_IGP_TIME 0 0.bmp"}, "GIVEVALUES IONO3D", "IONO 3D Map",

@@ -4,6 +4,7 @@
 #include "tests/launchers/RunFixture.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -40,8 +41,7 @@ const QByteArray kPeriodLine = "process-interval=2006 45 00 00 00 2006 46 23 00 
 
 TEST_F(FastCorrectionRun, DegradationFactorRunListsConvertedGraphsAndKeepsOnlyTheirCopies)
 {
-    // PRN 125's graph is unreadable: the converter cannot copy it, so the run must keep it.
-    Module("FCDF", {"120", "124"}, "echo broken > img/QV_FCDF_PRN125.png\n");
+    Module("FCDF", {"120", "124"});
     QFile("img/QV_FCDF_PRN001.png.bmp").open(QIODevice::WriteOnly); // the previous run's
     FrmViewer->PrnItem(1, 6)->SetVisible(true);
     MainFrm->BtnFCDF->click();
@@ -60,13 +60,39 @@ TEST_F(FastCorrectionRun, DegradationFactorRunListsConvertedGraphsAndKeepsOnlyTh
     EXPECT_FALSE(QFile::exists("img/QV_FCDF_PRN001.png.bmp"));
     EXPECT_FALSE(QFile::exists("img/QV_FCDF_PRN120.png"));
     EXPECT_FALSE(QFile::exists("img/QV_FCDF_PRN124.png"));
-    EXPECT_TRUE(QFile::exists("img/QV_FCDF_PRN125.png"));
     const QImage copy = qv::LoadBitmapFile("img/QV_FCDF_PRN124.png.bmp");
     bool notice = false;
     for (int x = 30; x < 300 && !notice; ++x)
         for (int y = 695; y < 713 && !notice; ++y)
             notice = copy.pixel(x, y) == qRgb(0, 0, 255);
     EXPECT_TRUE(notice);
+}
+
+// A graph the converter cannot read (cut short by a full disk or a killed module, or
+// damaged) is lost to the run, which must not pass for produced.
+TEST_F(FastCorrectionRun, ImagesTheConverterCannotReadEndTheRunNotCompletedAndKeepWhatWasMade)
+{
+    Module("FCDF", {"120"}, "head -c 300 graph.png > img/QV_FCDF_PRN124.png\necho broken > img/QV_FCDF_PRN125.png\n");
+    MainFrm->BtnFCDF->click();
+
+    const QStringList lines = Status();
+    EXPECT_TRUE(ui_.errors.isEmpty()) << ui_.errors.join('\n').toStdString();
+    EXPECT_EQ(lines.last(4), (QStringList{"", "ERROR: Pixmorph could not convert img/QV_FCDF_PRN124.png, "
+                                              "img/QV_FCDF_PRN125.png",
+                                          "", "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------"}))
+        << StatusText().toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression("^ERROR: Cannot convert .*/img/QV_FCDF_PRN124.png: the image is cut "
+                                              "short: it has 300 bytes and its IDAT chunk ends at byte \\d+$"))
+                  .size(),
+              1)
+        << StatusText().toStdString();
+    EXPECT_FALSE(lines.contains("GRAPHICAL OUTPUT FULLY PRODUCED."));
+    EXPECT_FALSE(lines.contains("------- ERROR IN PROCESSING MESSAGES. NO RESULTS ARE PLOTTED --------"));
+    EXPECT_FALSE(FrmViewer->isVisible());
+    // What was made stays: the good graph with its copy, and both images that were not.
+    for (const char *file : {"QV_FCDF_PRN120.png", "QV_FCDF_PRN120.png.bmp", "QV_FCDF_PRN124.png", "QV_FCDF_PRN125.png"})
+        EXPECT_TRUE(QFile::exists(QStringLiteral("img/") + file)) << file;
+    EXPECT_FALSE(QFile::exists("img/QV_FCDF_PRN124.png.bmp"));
 }
 
 // The period line of the hours a download listed: From its first file, To its last

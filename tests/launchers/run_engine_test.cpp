@@ -49,7 +49,7 @@ struct Recorder : RunServices {
         return errorFound || (moduleError && !calls.filter("RunModule").isEmpty());
     }
     void ProcessMessages() override { calls << "ProcessMessages"; }
-    bool ConvertImages() override
+    bool ConvertImages(const QStringList &, const QStringList &) override
     {
         calls << "ConvertImages";
         return !convertFails;

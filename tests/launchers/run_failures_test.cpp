@@ -249,6 +249,18 @@ TEST_F(RunFailures, EveryFailingStepEndsWithItsLineAndNotCompletedAndLeavesNoWai
         {"graph that cannot be stamped", &TMainFrm::BtnLTC,
          [] { StandIn("QV_LTC", "echo not a bitmap > img/QV_LTC_PRN005_1.bmp\n"); },
          "ERROR: cannot stamp the notice onto img/QV_LTC_PRN005_1.bmp"},
+        {"graph cut short", &TMainFrm::BtnLTC,
+         [] { StandIn("QV_LTC", "head -c 5000 graph.bmp > img/QV_LTC_PRN005_1.bmp\n"); },
+         "QV_LTC_PRN005_1.bmp\" is cut short: it has 5000 of its 2073654 bytes"},
+        {"converter names an image it could not convert", &TMainFrm::BtnFCDF,
+         [] { StandIn("QV_FCDF", "echo broken > img/QV_FCDF_PRN120.png\n"); },
+         "ERROR: Pixmorph could not convert img/QV_FCDF_PRN120.png"},
+        {"converter ends with a status other than 0", &TMainFrm::BtnFCDF,
+         [] {
+             StandIn("QV_FCDF", "cp graph.bmp img/QV_FCDF_PRN120.png\n");
+             StandIn("img/Pixmorph", "exit 3\n");
+         },
+         "ERROR: Pixmorph ended with exit status 3"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,6 +288,30 @@ TEST_F(RunFailures, EveryFailingStepEndsWithItsLineAndNotCompletedAndLeavesNoWai
             ASSERT_TRUE(QFile::link(BuiltProgram(program), program));
         }
     }
+}
+
+// Deleting the old graphs cannot be skipped: they would pass for this run's.
+TEST_F(RunFailures, ImageFolderThatCannotBeListedStopsTheRunBeforeTheModule)
+{
+    DownloadSucceeds();
+    for (const char *module : {"QV_LTC", "QV_FCDF"})
+        StandIn(module, "touch module-ran\n");
+    ASSERT_TRUE(QDir().rename("img", "img.kept"));
+    ASSERT_TRUE(QFile::link("img", "img")); // a loop of links: no one can list it, root neither
+    // Deletions unguarded, and guarded ones, whose other failures the run passes over.
+    for (qv::SpeedButton *button : {MainFrm->BtnLTC, MainFrm->BtnFCDF}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        MainFrm->Status->Lines().Clear();
+        button->click();
+        EXPECT_EQ(Status().last(4), (QStringList{"ERROR: cannot list img: Too many levels of symbolic links",
+                                                 "Previous results NOT cleared", "", kNotCompleted}))
+            << StatusText().toStdString();
+        EXPECT_FALSE(QFile::exists("module-ran"));
+        EXPECT_TRUE(MainFrm->ToolBar1->isEnabled());
+        EXPECT_TRUE(ui_.errors.isEmpty()) << ui_.errors.join('\n').toStdString();
+    }
+    QFile::remove("img");
+    QDir().rename("img.kept", "img");
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 #include <QSettings>
 #include <algorithm>
 #include <csignal>
+#include <dirent.h>
+#include <iostream>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -318,6 +321,20 @@ TEST_F(ResultStepsTest, StampNoticeLeavesAGraphItCannotStampAsItWasAndNamesIt)
         EXPECT_TRUE(QString(e.what()).startsWith("cannot stamp the notice onto img/text.bmp: ")) << e.what();
     }
     EXPECT_EQ(ReadAll("img/text.bmp"), "x");
+    // Cut short (a module killed while writing it): read as it is, the missing rows would be
+    // made up and saved as a whole graph.
+    ASSERT_NO_FATAL_FAILURE(WriteGraph("cut.bmp", 100, 40));
+    QFile cut("img/cut.bmp");
+    ASSERT_TRUE(cut.resize(2000));
+    try {
+        main->StampNotice("cut.bmp");
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error &e) {
+        EXPECT_TRUE(QString(e.what()).startsWith("cannot stamp the notice onto img/cut.bmp: ")) << e.what();
+        EXPECT_TRUE(QString(e.what()).endsWith("cut.bmp\" is cut short: it has 2000 of its 12054 bytes")) << e.what();
+    }
+    EXPECT_EQ(QFileInfo("img/cut.bmp").size(), 2000);
+    QFile::remove("img/cut.bmp");
     // Cannot be written whole (the disk fills up): the old graph stays, no stray file.
     ASSERT_NO_FATAL_FAILURE(WriteGraph("full.bmp"));
     const QByteArray before = ReadAll("img/full.bmp");
@@ -544,6 +561,53 @@ TEST_F(ResultStepsTest, ClearAllNamesAnEntryItCannotDeleteReadablyWhateverItsByt
     std::filesystem::remove_all("img");
 }
 
+// A folder that cannot be listed hides what it holds: saying "Cleared" would be a guess.
+TEST_F(ResultStepsTest, ClearAllSaysSoWhenTheImageFolderCannotBeListed)
+{
+    const struct {
+        const char *name;
+        std::function<bool()> arrange; // false: the case cannot be made to fail here
+        const char *reason;
+    } cases[] = {
+        {"no read permission",
+         [] {
+             ::chmod("img", 0333);
+             // Whoever may read any folder (root) lists it all the same.
+             DIR *dir = ::opendir("img");
+             if (dir)
+                 ::closedir(dir);
+             return dir == nullptr;
+         },
+         "Permission denied"},
+        {"a loop of links",
+         [] { return QDir().rename("img", "img.kept") && QFile::link("img", "img"); },
+         "Too many levels of symbolic links"},
+        {"a file in its place",
+         [] { return QDir().rename("img", "img.kept") && QFile("img").open(QIODevice::WriteOnly); },
+         "Not a directory"},
+    };
+    const QString rule(42, u'-');
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Touch("img/QV_UDRE_PRN001_1.bmp");
+        main->Status->Lines().Clear();
+        if (!c.arrange()) {
+            ::chmod("img", 0755);
+            std::cout << "[ SKIPPED  ] " << c.name << ": this user lists any folder\n";
+            continue;
+        }
+        main->ClearallPreviousResults1Click(nullptr);
+        EXPECT_EQ(StatusLines(), (QStringList{"", rule, QStringLiteral("ERROR: cannot list img: ") + c.reason,
+                                              "Previous results NOT cleared", rule, ""}));
+        ::chmod("img", 0755);
+        if (QFileInfo::exists("img.kept")) {
+            QFile::remove("img");
+            ASSERT_TRUE(QDir().rename("img.kept", "img"));
+        }
+        EXPECT_TRUE(QFile::exists("img/QV_UDRE_PRN001_1.bmp"));
+    }
+}
+
 // A converter stand-in: reports where it ran.
 void WriteConverter(const QString &path)
 {
@@ -557,17 +621,30 @@ void WriteConverter(const QString &path)
 TEST_F(ResultStepsTest, ConvertImagesRunsTheConverterInsideTheImageFolder)
 {
     ASSERT_NO_FATAL_FAILURE(WriteConverter("img/Pixmorph"));
-    main->ConvertImages();
+    main->ConvertImages({}, {});
     EXPECT_EQ(QDir::currentPath(), dir_.path());
     EXPECT_EQ(ReadAll("img/ran_in.txt").trimmed(), QDir(dir_.path() + "/img").canonicalPath().toUtf8());
     EXPECT_TRUE(StatusLines().contains("Converted 0 images to BMP format.")) << StatusLines().join('|').toStdString();
+}
+
+TEST_F(ResultStepsTest, ImagesNotConvertedAreTakenFromTheConvertersLines)
+{
+    const QStringList lines = {
+        "Pixmorph", "Converting /w/img/a.png", "Converting /w/img/odd: name.png",
+        "ERROR: Cannot convert /w/img/odd: name.png: the image is cut short: it has 300 bytes and its IDAT chunk "
+        "ends at byte 900",
+        "Converting /w/img/sub/b.png", "ERROR: Cannot convert /w/img/sub/b.png: Unable to read image data",
+        "ERROR: Cannot convert /elsewhere/c.png: No space left on device", "Converted 1 images to BMP format."};
+    EXPECT_EQ(ImagesNotConverted(lines, "/w/img"),
+              (QStringList{"img/odd: name.png", "img/sub/b.png", "/elsewhere/c.png"}));
+    EXPECT_EQ(ImagesNotConverted(lines.mid(0, 3), "/w/img"), QStringList{});
 }
 
 TEST_F(ResultStepsTest, ConvertImagesWithoutImageFolderRunsNothing)
 {
     QDir("img").removeRecursively();
     ASSERT_NO_FATAL_FAILURE(WriteConverter("Pixmorph"));
-    main->ConvertImages();
+    main->ConvertImages({}, {});
     EXPECT_FALSE(QFile::exists("ran_in.txt"));
     EXPECT_EQ(QDir::currentPath(), dir_.path());
     EXPECT_EQ(StatusLines(), QStringList{});

@@ -298,7 +298,12 @@ TEST_F(ViewerTest, GraphThatCannotBeLoadedIsReportedAndLeavesPictureAndCaption)
     png.fill(Qt::red);
     ASSERT_TRUE(png.save(QStringLiteral("img/QV_UDRE_PRN003_2.bmp"), "PNG"));
 
-    for (const char *leaf : {"N0041", "N0021", "N0032"}) {
+    // Cut short: Qt's reader would make up the missing rows.
+    WriteGraph("QV_UDRE_PRN005_1.bmp", 420, 300);
+    QFile cut(QStringLiteral("img/QV_UDRE_PRN005_1.bmp"));
+    ASSERT_TRUE(cut.resize(30000));
+
+    for (const char *leaf : {"N0041", "N0021", "N0051", "N0032"}) {
         ui_.errors.clear();
         Item(leaf)->Click();
         EXPECT_EQ(ui_.errors.size(), 1) << leaf;
@@ -308,6 +313,11 @@ TEST_F(ViewerTest, GraphThatCannotBeLoadedIsReportedAndLeavesPictureAndCaption)
     }
     EXPECT_TRUE(ui_.errors.constFirst().contains("QV_UDRE_PRN003_2.bmp"));
     EXPECT_EQ(CheckedMarks(), (Names{"N0032", "UDREDistribution1"}));
+    ui_.errors.clear();
+    Item("N0051")->Click();
+    ASSERT_EQ(ui_.errors.size(), 1);
+    EXPECT_TRUE(ui_.errors.constFirst().contains("img/QV_UDRE_PRN005_1.bmp\" is cut short: it has 30000 of its 378054 bytes"))
+        << ui_.errors.constFirst().toStdString();
 }
 
 TEST_F(ViewerTest, GraphsComeFromTheCurrentDirectoryAtTheMomentOfTheClick)

@@ -3,8 +3,8 @@
 // generated hours is told from a folder of recordings by whoever looks into it. Beside it lies
 // the list of the hours QV_broadcast wrote there, with their sizes and checksums: what
 // QV_broadcast adds hours to (and the download advises it for) is judged by the hours'
-// content, never by the mark or the folder's name. Both are plain text files whose names are no hour file's
-// ("PRNppp" folders hold those), so the download passes over them.
+// content, never by the mark or the folder's name. Both are plain text files whose names are
+// no hour file's ("PRNppp" folders hold those), so the download passes over them.
 namespace qv::broadcast {
 
 inline constexpr char kSampleMarkFile[] = "generated-by-QV_broadcast.txt";

@@ -333,10 +333,15 @@ Judge Judged(const ArchiveRequest &request, std::multimap<std::string, Listed> l
 
 } // namespace
 
-bool IsSampleArchive(const std::string &folder) {
+bool WouldFill(const std::string &folder, std::uint64_t seed) {
     std::error_code error;
-    return fs::exists(fs::path(folder) / kSampleMarkFile, error) ||
-           fs::equivalent(folder, kWorkingArchive, error);
+    if (!fs::is_directory(folder, error))
+        return fs::symlink_status(folder, error).type() == fs::file_type::not_found;
+    try {
+        return !Judge(folder, seed, ReadList(folder)).Walk();
+    } catch (const std::runtime_error &) {
+        return false; // a folder it cannot read, it cannot fill
+    }
 }
 
 std::string HourPath(int geoPrn, Seconds hourStart) {

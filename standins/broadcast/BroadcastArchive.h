@@ -39,10 +39,11 @@ struct ArchiveRefused : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Whether the download treats the folder as the sample's (and so names QV_broadcast as the
-// way to add hours): it holds the mark, or it is the working folder's archive (the folder
-// "archive" of the current folder, by whatever path it is named).
-bool IsSampleArchive(const std::string &folder);
+// Whether WriteArchive with the seed would add hours to the folder: one that does not exist
+// yet, or a folder that holds nothing but its own generated hours (the judgement WriteArchive
+// makes first, only read: nothing is written, locked or removed). A folder that cannot be read
+// is not. The download names QV_broadcast as the way to add hours only where this holds.
+bool WouldFill(const std::string &folder, std::uint64_t seed = ArchiveRequest{}.seed);
 
 // Writes the hours of the request, each file through a uniquely named temporary file
 // renamed into place, so that a file in the archive is always whole and writers running at

@@ -1,11 +1,10 @@
 #pragma once
 // The mark that QV_broadcast leaves in the root of every archive it fills, so that a folder of
-// generated hours is told from a folder of recordings by whoever looks into it, and the
-// download names QV_broadcast as the way to add missing hours only for the sample's archives.
-// Beside it lies the list of the hours QV_broadcast wrote there, with their sizes and
-// checksums: what QV_broadcast adds hours to is judged by the hours' content, never by the
-// mark or the folder's name. Both are plain text files whose names are no hour file's
-// ("PRNppp" folders hold those), so the download passes over them.
+// generated hours is told from a folder of recordings by whoever looks into it. Beside it lies
+// the list of the hours QV_broadcast wrote there, with their sizes and checksums: what
+// QV_broadcast adds hours to (and the download advises it for) is judged by the hours'
+// content, never by the mark or the folder's name. Both are plain text files whose names are
+// no hour file's ("PRNppp" folders hold those), so the download passes over them.
 namespace qv::broadcast {
 
 inline constexpr char kSampleMarkFile[] = "generated-by-QV_broadcast.txt";
@@ -19,9 +18,8 @@ inline constexpr char kSampleMarkText[] =
 // <change time in ns>", the last two 0 until the file is in place; lines ended by CR LF.
 inline constexpr char kSampleListFile[] = "generated-by-QV_broadcast.lst";
 
-// The folder, relative to the working folder, that is the sample's archive whether marked or
-// not, for the download's advice: QV_broadcast fills it by default, and its earlier versions
-// left no mark there.
+// The folder, relative to the working folder, that QV_broadcast fills when given no folder: the
+// download's advice names the folder for any other.
 inline constexpr char kWorkingArchive[] = "archive";
 
 } // namespace qv::broadcast

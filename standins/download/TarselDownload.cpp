@@ -218,18 +218,19 @@ QString FillAdvice(int prn, const QString &archive, Hour first, Hour last, Hour 
                          .arg(last - first + 1);
 }
 
-// The reason of a period without messages. For a folder of recordings it says which hours of
-// the PRN the folder holds, so that the period can be corrected, and names no command that
-// would write into it. For the sample's archive, a period wholly after the archive's last hour
-// of the PRN, or an archive without any, is said so, with how to add the hours where it can be.
+// The reason of a period without messages. For a folder that QV_broadcast would not write
+// into (recordings, or anything else of the user's) it says which hours of the PRN the folder
+// holds, so that the period can be corrected, and names no command, for none would add them.
+// For a folder that QV_broadcast would fill, a period wholly after its last hour of the PRN,
+// or a folder without any, is said so, with how to add the hours where it can be.
 QString NoMessages(int prn, const QString &span, const QString &archive, std::pair<Hour, Hour> period,
                    Hour now)
 {
     const QString what = QStringLiteral("no messages of PRN%1 from %2").arg(prn).arg(span);
     const QString prnFolder = PrnFolder(archive, prn);
     const std::optional<Hour> end = EdgeArchiveHour(prnFolder, Direction::Backward);
-    // Any archive but the sample's is taken for a user's recordings.
-    if (!qv::broadcast::IsSampleArchive(QFile::encodeName(archive).toStdString())) {
+    // Judged as QV_broadcast judges it, with the seed its advised command takes.
+    if (!qv::broadcast::WouldFill(QFile::encodeName(archive).toStdString())) {
         if (!end)
             return what + QStringLiteral(": the archive %1 holds no hour of PRN%2").arg(archive).arg(prn);
         const Hour begin = *EdgeArchiveHour(prnFolder, Direction::Forward);

@@ -2,6 +2,7 @@
 // as its own), judged by what they hold, the folders it leaves untouched, and writers that
 // meet in one folder.
 #include "platform/core/Process.h"
+#include "standins/broadcast/BroadcastArchive.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -156,6 +157,8 @@ TEST_F(SampleArchive, FolderHoldingWhatItDidNotWriteIsRefusedInOneLineAndNothing
         QFile::remove(Path("archive"));
         c.make();
         const QStringList before = Tree(Path(".")), all = Tree(Path("recordings"));
+        // The judgement the download's advice follows agrees, and only looks.
+        EXPECT_FALSE(qv::broadcast::WouldFill(c.argument ? c.argument : "archive"));
 
         QStringList arguments{"--if-stale", "--first-start", "--hours", "1"};
         if (c.argument)
@@ -267,6 +270,7 @@ TEST_F(SampleArchive, NewEmptyAndOwnHourFoldersAreFilledMarkedAndListed) {
         struct stat before {};
         ::stat(QFile::encodeName(holder + '/' + kHour).constData(), &before);
 
+        EXPECT_TRUE(qv::broadcast::WouldFill(c.folder)); // the judgement the download's advice follows
         QStringList arguments = c.arguments;
         arguments.replaceInStrings("%W%", working);
         const QByteArray output = Run(arguments + kFromHour);

@@ -1,6 +1,7 @@
 // The download tool's stand-in: the period argument, then the program itself on small
 // archives, alone and run by the main window's download step.
 #include "platform/core/Process.h"
+#include "standins/broadcast/BroadcastArchive.h"
 #include "standins/download/TarselDownload.h"
 #include "tests/runner/MainWindowFixture.h"
 
@@ -40,6 +41,19 @@ QByteArray ReadAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Writes the hours of a PRN into folder as QV_broadcast does by default (seed 1).
+void Generate(const QString &folder, int prn, const std::vector<QDateTime> &hours)
+{
+    for (const QDateTime &hour : hours) {
+        qv::broadcast::ArchiveRequest request;
+        request.archive = QFile::encodeName(folder).toStdString();
+        request.firstHour = hour.toSecsSinceEpoch();
+        request.hours = 1;
+        request.geoPrns = {prn};
+        qv::broadcast::WriteArchive(request);
+    }
 }
 
 } // namespace
@@ -143,15 +157,16 @@ TEST_F(TarselTest, CopiesAndListsTheHourFilesOfThePeriod)
     EXPECT_FALSE(output.contains("ERROR:")) << output.toStdString();
 }
 
-// The console lines and the list of periods against one archive of PRN120: two hours at the
-// end of 2022, none in 2023, the first hour of 2024, then the fixture's hours 05 and 07 of day
-// 123 (06 missing, 08 an empty file). Hours that hold messages keep a line each; the missing
-// ones are told as runs, one missing hour in the old form. A period wholly after the archive's
-// last hour says where the archive ends and how QV_broadcast adds the hours, where it can.
+// The console lines and the list of periods against one archive of PRN120 that QV_broadcast
+// wrote: two hours at the end of 2022, none in 2023, the first hour of 2024, then hours 05 and
+// 07 of day 123 (06 missing). Hours that hold messages keep a line each; the missing ones are
+// told as runs, one missing hour in the old form. A period wholly after the archive's last
+// hour says where the archive ends and how QV_broadcast adds the hours, where it can.
 TEST_F(TarselTest, MissingHoursAreToldAsRunsAndAStaleArchiveIsNamedWithItsFix)
 {
-    for (const QDateTime &hour : {Utc(2022, 365, 22), Utc(2022, 365, 23), Utc(2024, 1, 0)})
-        AddHour(120, hour, "messages\r\n");
+    ASSERT_TRUE(QDir(WorkPath("archive")).removeRecursively());
+    Generate(WorkPath("archive"), 120,
+             {Utc(2022, 365, 22), Utc(2022, 365, 23), Utc(2024, 1, 0), Utc(2024, 123, 5), Utc(2024, 123, 7)});
     ASSERT_TRUE(QFile::link(WorkPath("archive"), WorkPath("it's archive")));
     const QDateTime now = Utc(2024, 130, 12, 30); // QV_broadcast --if-stale adds 2024 129 11 to 130 12
     // The lines that all periods of the archive's first two years and more have in common.
@@ -205,7 +220,7 @@ TEST_F(TarselTest, MissingHoursAreToldAsRunsAndAStaleArchiveIsNamedWithItsFix)
          {"PRN120, 6 hours from 2010 001 00 to 2010 001 05",
           "2010 001 00 to 2010 001 05 no messages (6 hours)"},
          "ERROR: no messages of PRN120 from 2010 001 00 to 2010 001 05 in the archive %A%\r\n"},
-        {"after the archive's end, with an empty hour file, before the hours --if-stale adds", "PRN120", "",
+        {"after the archive's end, before the hours --if-stale adds", "PRN120", "",
          "PERIOD 2024 123 08 2024 123 09",
          {"PRN120, 2 hours from 2024 123 08 to 2024 123 09",
           "2024 123 08 to 2024 123 09 no messages (2 hours)"},
@@ -414,22 +429,30 @@ TEST_F(TarselTest, DownloadStepRunsTheToolAndItsListDecidesTheRun)
     EXPECT_EQ(Added().filter("no messages of PRN131").size(), 1) << Added().join('|').toStdString();
 }
 
-// Whose archive it is decides how a period without messages is told. A folder of recordings
-// is told by what it holds of the PRN (its first and last hour, or none), and no command is
-// named that would write generated hours among the recordings. The sample's archive - the
-// working folder's archive/, unmarked as earlier versions of QV_broadcast left it, by
-// whatever path it is named, or a folder that QV_broadcast marked - keeps the way to add them.
-TEST_F(TarselTest, OnlyTheSamplesArchiveIsToldToBeFilledAndRecordingsAreToldWhatTheyHold)
+// What a folder holds decides how a period without messages is told, as it decides whether
+// QV_broadcast writes there. A folder it would not fill - recordings, also when marked or
+// when the working folder's archive/ is a link to them or holds hours made by hand - is told
+// by what it holds of the PRN (its first and last hour, or none), and no command is named. A
+// folder it would fill - one of its own hours, whatever its name or the path to it, or an
+// empty one - keeps the way to add them.
+TEST_F(TarselTest, OnlyAFolderQvBroadcastWouldFillIsToldToBeFilledAndOthersAreToldWhatTheyHold)
 {
     QTemporaryDir elsewhere;
     ASSERT_TRUE(elsewhere.isValid());
-    const QString recordings = elsewhere.filePath("sbas"), generated = elsewhere.filePath("generated");
-    for (const QString &folder : {recordings, generated})
+    const QString recordings = elsewhere.filePath("sbas"), marked = elsewhere.filePath("marked"),
+                  generated = elsewhere.filePath("generated"), empty = elsewhere.filePath("empty"),
+                  handMade = elsewhere.filePath("hand-made"), own = elsewhere.filePath("own");
+    for (const QString &folder : {recordings, marked})
         WriteFile(folder + "/" + tarsel::ArchivePath(124, Utc(2011, 88, 15)), "recorded\r\n");
     for (const QDateTime &hour : {Utc(2025, 46, 12), Utc(2025, 46, 13), Utc(2025, 50, 0)})
         WriteFile(recordings + "/" + tarsel::ArchivePath(122, hour), "recorded\r\n");
     WriteFile(recordings + "/" + tarsel::ArchivePath(122, Utc(2025, 51, 0)), ""); // holds no message
-    WriteFile(generated + "/generated-by-QV_broadcast.txt", "written by QV_broadcast\r\n");
+    WriteFile(marked + "/generated-by-QV_broadcast.txt", "written by QV_broadcast\r\n");
+    Generate(generated, 124, {Utc(2011, 88, 15)});
+    Generate(own, 120, {Utc(2024, 123, 5), Utc(2024, 123, 7)});
+    ASSERT_TRUE(QDir().mkpath(empty));
+    // The fixture's archive/ of hours made by hand takes turns with the others as archive/.
+    ASSERT_TRUE(QDir().rename(WorkPath("archive"), handMade));
     const QDateTime now = Utc(2025, 60, 12, 30);
     const struct {
         const char *name;
@@ -437,6 +460,8 @@ TEST_F(TarselTest, OnlyTheSamplesArchiveIsToldToBeFilledAndRecordingsAreToldWhat
         QByteArray prn;
         const char *period;
         QString line; // downloaded.lst; "%A%" stands for the archive as the download names it
+        QString workingArchive = {}; // the folder moved in as archive/ of the working folder
+        bool linked = false;         // archive/ is a link to it instead
     } cases[] = {
         {"recordings, one hour of the PRN", recordings, "PRN124", "PERIOD 2025 046 14 2025 046 17",
          "ERROR: no messages of PRN124 from 2025 046 14 to 2025 046 17 in the archive %A%, whose only hour "
@@ -453,26 +478,57 @@ TEST_F(TarselTest, OnlyTheSamplesArchiveIsToldToBeFilledAndRecordingsAreToldWhat
         {"recordings without the PRN", recordings, "PRN126", "PERIOD 2025 046 12 2025 046 13",
          "ERROR: no messages of PRN126 from 2025 046 12 to 2025 046 13: the archive %A% holds no hour of "
          "PRN126\r\n"},
-        {"working folder's archive", "", "PRN120", "LAST 2",
+        {"recordings that hold the mark", marked, "PRN124", "PERIOD 2025 046 14 2025 046 17",
+         "ERROR: no messages of PRN124 from 2025 046 14 to 2025 046 17 in the archive %A%, whose only hour "
+         "of PRN124 is 2011 088 15\r\n"},
+        {"working folder's archive, a link to recordings", "", "PRN122", "LASTDAY",
+         "ERROR: no messages of PRN122 from 2025 059 12 to 2025 060 11 in the archive %A%, whose first hour "
+         "of PRN122 is 2025 046 12 and last 2025 050 00\r\n",
+         recordings, true},
+        {"working folder's archive of hours made by hand", "", "PRN120", "LAST 2",
+         "ERROR: no messages of PRN120 from 2025 060 10 to 2025 060 11 in the archive %A%, whose first hour "
+         "of PRN120 is 2024 123 05 and last 2024 123 07\r\n",
+         handMade},
+        {"working folder's archive of generated hours", "", "PRN120", "LAST 2",
          "ERROR: no messages of PRN120 from 2025 060 10 to 2025 060 11: the archive %A% ends at 2024 123 07; "
-         "./QV_broadcast --if-stale in the working folder adds the 26 hours up to now\r\n"},
-        {"working folder's archive named by its full path", WorkPath("archive/"), "PRN126",
+         "./QV_broadcast --if-stale in the working folder adds the 26 hours up to now\r\n",
+         own},
+        {"working folder's archive of generated hours named by its full path", WorkPath("archive/"), "PRN126",
          "PERIOD 2025 046 12 2025 046 13",
          "ERROR: no messages of PRN126 from 2025 046 12 to 2025 046 13: the archive %A% holds no hour of "
          "PRN126; ./QV_broadcast --if-stale --prn 126 --from 2025 046 12 --hours 2 in the working folder "
-         "adds the period's hours\r\n"},
-        {"marked folder", generated, "PRN124", "PERIOD 2025 046 14 2025 046 17",
+         "adds the period's hours\r\n",
+         own},
+        {"working folder's archive, a link to generated hours", "", "PRN120", "LAST 2",
+         "ERROR: no messages of PRN120 from 2025 060 10 to 2025 060 11: the archive %A% ends at 2024 123 07; "
+         "./QV_broadcast --if-stale in the working folder adds the 26 hours up to now\r\n",
+         own, true},
+        {"folder of generated hours", generated, "PRN124", "PERIOD 2025 046 14 2025 046 17",
          "ERROR: no messages of PRN124 from 2025 046 14 to 2025 046 17: the archive %A% ends at 2011 088 15; "
          "./QV_broadcast --if-stale --archive %A% --prn 124 --from 2025 046 14 --hours 4 in the working "
          "folder adds the period's hours\r\n"},
+        {"empty folder", empty, "PRN124", "LAST 2",
+         "ERROR: no messages of PRN124 from 2025 060 10 to 2025 060 11: the archive %A% holds no hour of "
+         "PRN124; ./QV_broadcast --if-stale --archive %A% in the working folder adds the 26 hours up to "
+         "now\r\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         WriteConfig(c.prn);
         WriteFile(WorkPath("Tarsel_download.ini"),
                   c.folder.isEmpty() ? "" : ("ArchiveFolder=" + c.folder).toUtf8());
+        if (c.linked) {
+            ASSERT_TRUE(QFile::link(c.workingArchive, WorkPath("archive")));
+        } else if (!c.workingArchive.isEmpty()) {
+            ASSERT_TRUE(QDir().rename(c.workingArchive, WorkPath("archive")));
+        }
         const QString archive = QDir::cleanPath(c.folder.isEmpty() ? WorkPath("archive") : c.folder);
         EXPECT_EQ(QString::fromLocal8Bit(RunAt(c.period, now)), QString(c.line).replace("%A%", archive));
+        if (c.linked) {
+            ASSERT_TRUE(QFile::remove(WorkPath("archive")));
+        } else if (!c.workingArchive.isEmpty()) {
+            ASSERT_TRUE(QDir().rename(WorkPath("archive"), c.workingArchive));
+        }
     }
 }
 

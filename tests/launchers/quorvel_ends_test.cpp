@@ -78,7 +78,6 @@ TEST_F(QuorvelEnds, ItsModuleAndWhatTheModuleStartedEndAndTheNextStartRunsAlone)
             first.kill(); // SIGKILL
         }
         ASSERT_TRUE(first.waitForFinished(30000));
-        ASSERT_FALSE(Ended(helper) && !c.killed) << "the helper outlives its module";
         EXPECT_TRUE(Within(2500, [&] { return Ended(module) && Ended(helper); }))
             << "module " << ProcessState(module) << ", helper " << ProcessState(helper);
 

@@ -295,9 +295,11 @@ void TMainFrm::ClearallPreviousResults1Click(QObject *)
         QSet<QString> deleted;
         const QStringList kept = DeleteImageEntries(QStringLiteral("*.bmp"), {}, &deleted) +
                                  DeleteImageEntries(QStringLiteral("*.avi"), {}, &deleted);
-        // The viewer offers none of them any more, nor shows one.
-        if (FrmViewer)
+        // The viewer offers none of them any more, nor shows one, nor a graph never drawn.
+        if (FrmViewer) {
             FrmViewer->ForgetDeletedGraphs(deleted, QStringLiteral("Clear all Previous Results"));
+            FrmViewer->HideItemsOfAbsentGraphs();
+        }
         const QString rule(42, u'-');
         Status->Lines().Add(QString());
         Status->Lines().Add(rule);

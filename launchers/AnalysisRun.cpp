@@ -108,7 +108,7 @@ struct FirstGraph {
 };
 
 // The first graph: a fixed one, the first existing of the choices, or the lowest satellite
-// 1 to 138 whose graph exists.
+// 1 to the highest the viewer offers whose graph exists.
 std::optional<FirstGraph> FindFirstGraph(const RunRow &row, RunServices &s)
 {
     if (!row.firstGraph.isEmpty())
@@ -119,7 +119,7 @@ std::optional<FirstGraph> FindFirstGraph(const RunRow &row, RunServices &s)
     if (row.allPrn)
         return FirstGraph{row.allPrn->fileName, row.caption, row.tickItems};
     if (row.prnGraphs) {
-        for (int prn = 1; prn <= 138; ++prn) {
+        for (int prn = 1; prn <= kHighestViewerPrn; ++prn) {
             const QString name = row.prnGraphs->prefix + PrnText(prn) + row.prnGraphs->suffix;
             if (s.GraphExists(name))
                 return FirstGraph{name, row.captionAddsPrn ? row.caption + PrnText(prn) : row.caption,

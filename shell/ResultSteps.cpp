@@ -349,9 +349,11 @@ void TMainFrm::ClearallPreviousResults1Click(QObject *)
         } catch (const qv::FolderListError &e) {
             unlisted = QString::fromLocal8Bit(e.what());
         }
-        // The viewer offers none of them any more, nor shows one.
-        if (FrmViewer)
+        // The viewer offers none of them any more, nor shows one, nor a graph never drawn.
+        if (FrmViewer) {
             FrmViewer->ForgetDeletedGraphs(deleted, QStringLiteral("Clear all Previous Results"));
+            FrmViewer->HideItemsOfAbsentGraphs();
+        }
         const QString rule(42, u'-');
         Status->Lines().Add(QString());
         Status->Lines().Add(rule);

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHideEvent>
+#include <QShowEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QVBoxLayout>
@@ -174,7 +175,7 @@ const std::array<int, kViewerPrnCount> &ViewerPrnList()
         int i = 0;
         for (int prn = 1; prn <= 61; ++prn)
             prns[i++] = prn;
-        for (int prn = 120; prn <= 138; ++prn)
+        for (int prn = 120; prn <= kHighestViewerPrn; ++prn)
             prns[i++] = prn;
         return prns;
     }();
@@ -233,6 +234,9 @@ TFrmViewer::TFrmViewer(QWidget *owner)
         bar->hide();
         this->*s.member = bar;
     }
+    // The sliders follow the picture and the part of it in sight.
+    Img->installEventFilter(this);
+    Scroller->viewport()->installEventFilter(this);
 
     BuildMenu();
     BindFixedGraphItems();
@@ -312,7 +316,7 @@ void TFrmViewer::BuildPrnItems()
             AllPRNs1->SetVisible(false);
         }
         for (int i = 0; i < kViewerPrnCount; ++i) {
-            // The groups 1-37, 38-61 and 120-138 are divided by separators, which show only
+            // The groups 1-37, 38-61 and 120-158 are divided by separators, which show only
             // between visible leaves.
             if (prns[i] == 38 || prns[i] == 120)
                 submenu->AddSeparator();
@@ -348,10 +352,18 @@ void TFrmViewer::hideEvent(QHideEvent *event)
         SetCentered(false);
 }
 
+void TFrmViewer::showEvent(QShowEvent *event)
+{
+    qv::Form::showEvent(event);
+    FitIgpSliders();
+}
+
 bool TFrmViewer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Client() && event->type() == QEvent::Resize)
         ToolBar1->resize(Client()->width(), ToolBar1->height());
+    if ((watched == Img || watched == Scroller->viewport()) && event->type() == QEvent::Resize)
+        FitIgpSliders();
     return qv::Form::eventFilter(watched, event);
 }
 
@@ -424,8 +436,26 @@ void TFrmViewer::ForgetDeletedGraphs(const QSet<QString> &deleted, const QString
 {
     HideItemsOfDeletedGraphs(deleted);
     const QString shown = QFileInfo(Img->FileName()).fileName();
-    if (!shown.isEmpty() && deleted.contains(shown))
+    // A graph its module has written again since is there to be shown.
+    if (!shown.isEmpty() && deleted.contains(shown) && !QFileInfo::exists(ImagePath(shown)))
         ClearGraph(QStringLiteral("No graph: img/%1 was deleted by %2").arg(shown, deletedBy));
+}
+
+void TFrmViewer::HideItemsOfAbsentGraphs()
+{
+    QSet<QString> absent;
+    const auto note = [&absent](const QString &file) {
+        if (!file.isEmpty() && !QFileInfo::exists(ImagePath(file)))
+            absent.insert(file);
+    };
+    for (const auto &[item, file] : FixedGraphFiles())
+        note(file);
+    for (const auto &[item, file] : IgpGraphFiles())
+        note(file);
+    for (const PrnKind &kind : kKinds)
+        for (int prn : ViewerPrnList())
+            note(QString::fromLatin1(kind.file).arg(PrnText(prn)));
+    HideItemsOfDeletedGraphs(absent);
 }
 
 void TFrmViewer::ClearGraph(const QString &caption)
@@ -506,10 +536,8 @@ void TFrmViewer::ApplyFit(const ViewMenu &view, bool fit, QSize box)
         ReachWholeGraph();
     }
     // The IGP sliders span the picture.
-    if (view.menu == MnuViews_IGP) {
-        for (TrackBar *bar : {TrackBar1, TrackBar2, TrackBar3})
-            bar->SetWidth(Img->Width());
-    }
+    if (view.menu == MnuViews_IGP)
+        FitIgpSliders();
 }
 
 void TFrmViewer::FittoWindowClick(const ViewMenu &view)

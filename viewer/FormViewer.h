@@ -16,8 +16,10 @@
 
 class QPrinter;
 
-// The PRNs of every per-satellite submenu, in menu order: 1 to 37, 38 to 61, 120 to 138.
-inline constexpr int kViewerPrnCount = 80;
+// The PRNs of every per-satellite submenu, in menu order: 1 to 37, 38 to 61, 120 to 158
+// (every SBAS PRN a mask can hold).
+inline constexpr int kHighestViewerPrn = 158;
+inline constexpr int kViewerPrnCount = 61 + kHighestViewerPrn - 119;
 const std::array<int, kViewerPrnCount> &ViewerPrnList();
 // "001" for 1.
 QString PrnText(int prn);
@@ -107,7 +109,7 @@ public:
     void FittoWindowClick(const ViewMenu &view);
     // The click of the leaf of a per-satellite kind (1 to 11) and its PRN.
     void PrnItemClick(int kind, int prn);
-    // Clears the check marks of the 160 leaves of the two UDRE submenus.
+    // Clears the check marks of the leaves of the two UDRE submenus.
     void UDREFCMenuUncheck();
     // The click of a graph item whose file does not depend on a satellite (refresh, gap,
     // protection level, safety index, protection-level map, All PRNs).
@@ -122,10 +124,12 @@ public:
     void TrackBar1Change(QObject *sender);
     void TrackBar2Change(QObject *sender);
     void TrackBar3Change(QObject *sender);
-    // Shows bar alone on the tool bar, at the left edge and as wide as the picture, over the
-    // images 1 to count (a count below 1 keeps the old maximum) at position 1. The position
-    // moves silently: whoever sets up the slider shows the first image itself.
+    // Shows bar alone on the tool bar, at the left edge and as wide as FitIgpSliders makes it,
+    // over the images 1 to count (a count below 1 keeps the old maximum) at position 1. The
+    // position moves silently: whoever sets up the slider shows the first image itself.
     void ShowIgpSlider(TrackBar *bar, int count);
+    // Makes the sliders as wide as the picture or, when less of it is in sight, as that part.
+    void FitIgpSliders();
 
     // A graph item's click: checks item, then shows the graph.
     void LoadGraph(qv::MenuItem *item, const QString &fileName, const QString &title);
@@ -141,6 +145,9 @@ public:
     // items are hidden as above, and a deleted graph on show gives way to no graph
     // (ClearGraph) under a caption that names what deleted it.
     void ForgetDeletedGraphs(const QSet<QString> &deleted, const QString &deletedBy);
+    // Hides, as above, every item whose graph is not in img now: after Clear all an item of a
+    // graph that was never drawn would otherwise stay offered.
+    void HideItemsOfAbsentGraphs();
     // Shows no picture, and no scroll bars over it, under the caption.
     void ClearGraph(const QString &caption);
     // Offers the fixed and IGP items and every submenu again (All PRNs aside, which its run
@@ -152,6 +159,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void BuildMenu();

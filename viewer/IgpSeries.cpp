@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -79,18 +80,64 @@ void TFrmViewer::ShowIgpSlider(TrackBar *bar, int count) {
     bar->SetMax(count);
     bar->SetLeft(0);
     bar->SetPosition(1);
-    bar->SetWidth(Img->Width());
+    FitIgpSliders();
+}
+
+void TFrmViewer::FitIgpSliders() {
+    // As wide as the picture, but never wider than the part of it in sight: the handle at
+    // the last image must stay where it can be seen and dragged. A hidden window's part in
+    // sight is not known yet; it is measured again when the window shows.
+    int width = Img->Width();
+    if (isVisible())
+        width = std::min(width, Scroller->viewport()->width());
+    for (TrackBar *bar : {TrackBar1, TrackBar2, TrackBar3})
+        bar->SetWidth(width);
 }
 
 namespace {
 
+// The sliders as they are, to be put back silently.
+class SliderState {
+public:
+    explicit SliderState(TFrmViewer &v) {
+        for (TrackBar *bar : {v.TrackBar1, v.TrackBar2, v.TrackBar3})
+            bars_.push_back({bar, bar->isHidden(), bar->Max(), bar->Position()});
+    }
+    void Restore() const {
+        for (const Bar &b : bars_) {
+            const QSignalBlocker silent(b.bar);
+            b.bar->SetMax(b.max);
+            b.bar->SetPosition(b.position);
+            b.bar->setHidden(b.hidden);
+        }
+    }
+
+private:
+    struct Bar {
+        TrackBar *bar;
+        bool hidden;
+        int max, position;
+    };
+    std::vector<Bar> bars_;
+};
+
 // An item's click: the item checked, its slider set up at image 1, and image 1 shown. The
-// caption says the image is loading until it is shown, so a failed load leaves that text.
+// caption says the image is loading until it is shown. A failed load leaves the graph shown
+// before on show, so its caption and its slider come back with it: a slider left at this
+// series would step through images that cannot be shown, or an earlier run's.
 void OpenSeries(TFrmViewer &v, const Series &s) {
     (v.*s.item)->SetChecked(true);
+    const QString caption = v.Caption();
+    const SliderState sliders(v);
     v.SetCaption(QLatin1String(s.loadingTitle));
-    v.ShowIgpSlider(v.*s.bar, MainFrm ? MainFrm->*s.count : 0);
-    v.ShowGraph(SeriesFile(s, 1), QLatin1String(s.title));
+    try {
+        v.ShowIgpSlider(v.*s.bar, MainFrm ? MainFrm->*s.count : 0);
+        v.ShowGraph(SeriesFile(s, 1), QLatin1String(s.title));
+    } catch (...) {
+        sliders.Restore();
+        v.SetCaption(caption);
+        throw;
+    }
 }
 
 // A slider's change: the image at its position; no mark and no slider changes.

@@ -61,7 +61,7 @@ TEST_F(CorrectionErrorRuns, RunGoesFromThePrefilledDialogThroughTheModuleToThePe
         WriteFile("img/" + module + "_PRN007.png.bmp", "old graph");
         WriteFile("downloaded.lst", "PRN120_2006_045_00.ems\r\n");
         QFile::remove("download-ran");
-        Module(module, {module + "_PRN005.png", module + "_PRN120.png", module + "_PRN140.png"});
+        Module(module, {module + "_PRN005.png", module + "_PRN120.png", module + "_PRN159.png"});
         MainFrm->Status->Lines().Clear();
         FrmViewer->hide();
 

@@ -221,7 +221,9 @@ TEST_F(IgpRunTest, OpensTheViewOfTheChosenAnalysesOnTheImagesTheModuleLeft)
             }
             EXPECT_EQ(bar->Position(), 1);
             EXPECT_EQ(bar->Left(), 0);
-            EXPECT_EQ(bar->Width(), 1024);
+            // The map is wider than the window: once the window shows, the slider ends where
+            // the view does.
+            EXPECT_EQ(bar->Width(), v.isVisible() ? v.Scroller->viewport()->width() : 1024);
         }
         for (const QString &image : c.images) {
             if (image != "IGP_map_movie.avi" && image != "QV_MT_IGP_4.bmp") {

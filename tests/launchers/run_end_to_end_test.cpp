@@ -206,7 +206,7 @@ TEST_F(AnalysisRunEndToEnd, PerSatelliteRunThatDrawsNoGraphSaysSoAndShowsNone)
     };
     const Case cases[] = {
         {&TMainFrm::BtnUDRE, "QV_UDRE", "touch img/QV_UDRE_PRN005_2.bmp\n", &TFrmViewer::MnuViews_UDRE},
-        {&TMainFrm::BtnLTC, "QV_LTC", "touch img/QV_LTC_PRN140_1.bmp\n", &TFrmViewer::MnuViews_LTC},
+        {&TMainFrm::BtnLTC, "QV_LTC", "touch img/QV_LTC_PRN159_1.bmp\n", &TFrmViewer::MnuViews_LTC},
         {&TMainFrm::BtnFCDF, "QV_FCDF", "", &TFrmViewer::MnuViews_FCDF},
         {&TMainFrm::BtnTIMEOUT, "QV_TIMEOUT", "", &TFrmViewer::MnuViews_TIMEOUT},
     };

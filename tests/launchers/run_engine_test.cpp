@@ -232,7 +232,7 @@ TEST(RunEngine, EachFailureStopsTheRunWhereItShould)
 TEST(RunEngine, FirstGraphSearchCoversSatellitesTheMenusDoNotList)
 {
     Recorder r;
-    r.graphs = {"QV_LTC_PRN070_1.bmp", "QV_LTC_PRN070_2.bmp", "QV_LTC_PRN140_1.bmp"};
+    r.graphs = {"QV_LTC_PRN070_1.bmp", "QV_LTC_PRN070_2.bmp", "QV_LTC_PRN159_1.bmp"};
     ExecuteRun(Row("BtnLTCClick"), r);
     EXPECT_TRUE(r.Visible().isEmpty());
     EXPECT_FALSE(r.calls.filter("StampNotice").size());
@@ -249,9 +249,9 @@ TEST(RunEngine, PerSatelliteRunWithoutAGraphSaysSoBeforeItCompletes)
         SCOPED_TRACE(handler);
         const RunRow row = WithoutDialog(handler);
         Recorder r;
-        // Graphs the search must not take: a second graph alone, a satellite above 138.
+        // Graphs the search must not take: a second graph alone, a satellite above 158.
         r.graphs = {row.prnGraphs->prefix + "005" + (row.prnGraphs->secondSuffix.isEmpty() ? ".x" : row.prnGraphs->secondSuffix),
-                    row.prnGraphs->prefix + "140" + row.prnGraphs->suffix};
+                    row.prnGraphs->prefix + "159" + row.prnGraphs->suffix};
         ExecuteRun(row, r);
         EXPECT_TRUE(r.calls.filter("ShowFirstGraph").isEmpty());
         EXPECT_TRUE(r.calls.filter("StampNotice").isEmpty());
@@ -264,6 +264,33 @@ TEST(RunEngine, PerSatelliteRunWithoutAGraphSaysSoBeforeItCompletes)
     Recorder r;
     ExecuteRun(Row("BtnUDREClick"), r);
     EXPECT_EQ(r.Checked(), QStringList{"UDREFCs1"}); // ticked also when nothing was found
+}
+
+// Masks of today's GEOs hold SBAS PRNs up to 158; 159 and above are no satellites.
+TEST(RunEngine, PerSatelliteRunListsAndShowsSbasPrnsUpTo158)
+{
+    const struct {
+        QStringList prns;
+        QStringList visible;
+        const char *shown; // null: nothing shown
+    } cases[] = {
+        {{"142"}, {"N1424", "N1425"}, "QV_LTC_PRN142_1.bmp"},
+        {{"158", "159"}, {"N1584", "N1585"}, "QV_LTC_PRN158_1.bmp"},
+        {{"159", "210"}, {}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.prns.join(' ').toStdString());
+        Recorder r;
+        for (const QString &ppp : c.prns)
+            r.graphs << "QV_LTC_PRN" + ppp + "_1.bmp" << "QV_LTC_PRN" + ppp + "_2.bmp";
+        ExecuteRun(Row("BtnLTCClick"), r);
+        EXPECT_EQ(r.Visible(), c.visible);
+        const QStringList shown = r.calls.filter("ShowFirstGraph");
+        if (c.shown)
+            EXPECT_EQ(shown, QStringList{QStringLiteral("ShowFirstGraph %1 | Long Term Corrections").arg(c.shown)});
+        else
+            EXPECT_TRUE(shown.isEmpty());
+    }
 }
 
 TEST(RunEngine, MonitoringRunListsSatellitesAndAlwaysShowsTheAllSatelliteGraph)

@@ -2,6 +2,7 @@
 #include "modules/monitor/MonitorModule.h"
 #include "tests/monitor/ModuleRunFixture.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +92,20 @@ TEST_F(MonitorRun, ChartThatCannotBeWrittenNamesTheFileAndTheCauseBeforeAborting
               (Lines{" ", "QV_MONITOR: Reading input file(s)...", "QV_MONITOR: Reading file 1 / 1",
                      "QV_MONITOR: Processing data...", "Cannot write file \"img/QV_MONITOR_PRN004.bmp\". Not a directory",
                      "ERROR: Processing aborted"}));
+}
+
+// Masks of today's GEOs hold SBAS PRNs up to 158: each graph is named as the viewer opens it,
+// and the all-PRN chart shows them.
+TEST_F(MonitorRun, SbasPrnsOfTheMaskGetTheGraphNamesTheViewerOpens)
+{
+    sbas::FastCorrections fc;
+    fc.udreis.fill(15);
+    WriteLines("a.ems", {MaskLine({142, 158}), Line(0, 0, 1, fc)});
+    WriteLines("downloaded.lst", {"a.ems"});
+    Run(module_.Program());
+    for (const char *name : {"img/QV_MONITOR_PRN142.bmp", "img/QV_MONITOR_PRN158.bmp"})
+        EXPECT_TRUE(QFileInfo::exists(name)) << name;
+    EXPECT_TRUE(HasPixel("img/QV_MONITOR_ALLPRN.bmp", qRgb(255, 0, 0)));
 }
 
 // The all-PRN chart draws each point in its status colour, at the PRN's row; a GEO above

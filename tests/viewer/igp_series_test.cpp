@@ -125,7 +125,7 @@ TEST_F(IgpSeriesTest, ItemShowsItsSliderAloneAtTheFirstImageAndTheSliderStepsThr
     }
 }
 
-TEST_F(IgpSeriesTest, MissingFirstImageIsReportedOnceAndLeavesTheLoadingCaption) {
+TEST_F(IgpSeriesTest, MissingFirstImageIsReportedOnceAndLeavesTheGraphOnShowWithItsCaptionAndSliders) {
     ASSERT_NO_FATAL_FAILURE(WriteGraph("shown.bmp", 333, 30));
     viewer->ShowGraph("shown.bmp", "before");
     for (const SeriesCase &s : kSeries) {
@@ -135,12 +135,80 @@ TEST_F(IgpSeriesTest, MissingFirstImageIsReportedOnceAndLeavesTheLoadingCaption)
         // The slider's set-up loads nothing of its own: one box for one click.
         ASSERT_EQ(ui_.errors.size(), 1) << s.name;
         EXPECT_TRUE(ui_.errors.first().contains(s.file(1))) << ui_.errors.first().toStdString();
-        EXPECT_EQ(viewer->Caption(), QLatin1String(s.loadingTitle)) << s.name;
+        EXPECT_EQ(viewer->Caption(), "before") << s.name;
         EXPECT_EQ(Shown(), 333) << s.name;
         EXPECT_EQ(CheckedIgpItems(), Names{(viewer->*s.item)->Name()}) << s.name;
-        EXPECT_FALSE((viewer->*s.bar)->isHidden());
-        EXPECT_EQ((viewer->*s.bar)->Max(), 3);
-        EXPECT_EQ((viewer->*s.bar)->Position(), 1);
+        for (TrackBar *bar : {viewer->TrackBar1, viewer->TrackBar2, viewer->TrackBar3}) {
+            EXPECT_FALSE(bar->isHidden()) << s.name;
+            EXPECT_EQ(bar->Max(), 10) << s.name;
+            EXPECT_EQ(bar->Position(), 5) << s.name;
+        }
+    }
+}
+
+// A run that opened on the 3-D map found no map frames and no versus-time images; the items
+// stay enabled from an earlier run whose sliders reached further.
+TEST_F(IgpSeriesTest, SeriesTheRunDidNotListGiveTheBoxAndKeepTheMapOnShowWithoutSliders) {
+    ASSERT_NO_FATAL_FAILURE(WriteGraph("QV_MT_IGP_IONO3D.bmp", 99, 30));
+    for (TrackBar *bar : {viewer->TrackBar1, viewer->TrackBar3}) {
+        bar->SetMax(12);
+        bar->SetPosition(7);
+    }
+    main->IGPFrameCount = 0;
+    main->SigmaTimeCount = 0;
+    viewer->IONO3DMap1->Click();
+    for (const SeriesCase *s : {&kSeries[0], &kSeries[2]}) {
+        ui_.errors.clear();
+        (viewer->*s->item)->Click();
+        ASSERT_EQ(ui_.errors.size(), 1) << s->name;
+        EXPECT_TRUE(ui_.errors.first().contains("no image 1")) << ui_.errors.first().toStdString();
+        EXPECT_EQ(viewer->Caption(), "IONO 3D map") << s->name;
+        EXPECT_EQ(Shown(), 99) << s->name;
+        for (TrackBar *bar : {viewer->TrackBar1, viewer->TrackBar2, viewer->TrackBar3})
+            EXPECT_TRUE(bar->isHidden()) << s->name;
+        EXPECT_FALSE(viewer->ToolBar1->isHidden());
+    }
+}
+
+// An unfitted map is 1024 pixels wide in a window of 800: the handle at the last image must be
+// in sight and within reach.
+TEST_F(IgpSeriesTest, SliderEndsWithinThePartOfThePictureInSight) {
+    const SeriesCase &maps = kSeries[0];
+    maps.store(*main, 12);
+    ASSERT_NO_FATAL_FAILURE(WriteImages(maps, 12));
+    const struct {
+        const char *name;
+        bool setUpWhileHidden;
+        int windowWidth;
+    } cases[] = {
+        {"set up in an open window", false, 800},
+        {"set up before the window opens", true, 800},
+        {"window made narrower", false, 600},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        viewer->hide();
+        viewer->SetWindowSize(800, 600);
+        viewer->Img->resize(1024, 768);
+        if (!c.setUpWhileHidden) {
+            viewer->show();
+            Settle();
+        }
+        viewer->MapofIGPs1->Click();
+        viewer->show();
+        Settle();
+        viewer->SetWindowSize(c.windowWidth, 600);
+        Settle();
+        TrackBar *bar = viewer->TrackBar1;
+        bar->SetPosition(12);
+        ASSERT_EQ(Shown(), 112);
+        const QWidget *view = viewer->Scroller->viewport();
+        ASSERT_LT(view->width(), 1024);
+        const QRect inSight(view->mapTo(viewer, QPoint(0, 0)), view->size());
+        const QRect slider(bar->mapTo(viewer, QPoint(0, 0)), bar->size());
+        EXPECT_EQ(slider.left(), inSight.left());
+        EXPECT_EQ(slider.right(), inSight.right());
+        EXPECT_TRUE(ui_.errors.isEmpty()) << ui_.errors.join(u'\n').toStdString();
     }
 }
 
@@ -163,7 +231,7 @@ TEST_F(IgpSeriesTest, PositionBeyondTheRunsCountIsReportedInsteadOfShowingAnEarl
     viewer->N1SigmavsTimeforIGP1->Click();
     ASSERT_EQ(ui_.errors.size(), 1);
     EXPECT_TRUE(ui_.errors.last().contains("no image 1")) << ui_.errors.last().toStdString();
-    EXPECT_EQ(viewer->Caption(), "1-Sigma GIVE vs Time for IGPs (Loading Image.... )");
+    EXPECT_EQ(viewer->Caption(), "1-Sigma GIVE vs Time for IGPs");
     EXPECT_EQ(viewer->TrackBar3->Max(), 5); // a count of 0 is not applied
     viewer->TrackBar3->SetPosition(4);
     EXPECT_EQ(ui_.errors.size(), 2);

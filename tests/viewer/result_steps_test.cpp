@@ -464,6 +464,64 @@ TEST_F(ResultStepsTest, ClearAllTakesTheItemsOfWhatItDeletesAndTheGraphOnShow)
     EXPECT_EQ(viewer->Caption(), "No graph: img/QV_TIMEOUT_PRN002.png.bmp was deleted by Clear all Previous Results");
 }
 
+// A run that stopped after its module wrote the graph on show again: that graph is there.
+TEST_F(ResultStepsTest, NoGraphCaptionOnlyWhenTheDeletedGraphOnShowIsStillAbsent)
+{
+    const struct {
+        const char *name;
+        bool writtenAgain;
+        const char *caption;
+    } cases[] = {
+        {"written again", true, "MT1 Refresh Rate"},
+        {"still absent", false, "No graph: img/QV_MT_Refresh_01.bmp was deleted by a run that stopped"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(WriteGraph("QV_MT_Refresh_01.bmp", 40, 30));
+        main->MakeMenuInvisible();
+        viewer->MnuViews_Refresh->SetVisible(true);
+        viewer->MT11->Click();
+        ASSERT_EQ(viewer->Caption(), "MT1 Refresh Rate");
+
+        main->HideViewerMenus();
+        main->DeleteImages("QV_MT_Refresh_*.bmp");
+        if (c.writtenAgain)
+            ASSERT_NO_FATAL_FAILURE(WriteGraph("QV_MT_Refresh_01.bmp", 50, 30));
+        main->RestoreViewerMenus();
+        EXPECT_EQ(viewer->Caption(), QLatin1String(c.caption));
+        EXPECT_EQ(viewer->Img->Picture().Empty(), !c.writtenAgain);
+        EXPECT_EQ(viewer->HorzScrollBar.Visible(), c.writtenAgain);
+    }
+}
+
+// Most GEOs send no type 0: a refresh run offers "MT0 - Test Mode" without its graph.
+TEST_F(ResultStepsTest, ClearAllLeavesNoItemOfAGraphThatWasNeverDrawn)
+{
+    for (const QString &graph : {"QV_MT_Refresh_01.bmp", "QV_MT_Refresh_07.bmp", "QV_UDRE_PRN001_1.bmp"})
+        ASSERT_NO_FATAL_FAILURE(WriteGraph(graph));
+    main->MakeMenuInvisible();
+    viewer->MnuViews_Refresh->SetVisible(true);
+    viewer->MT11->Click();
+    // A leaf whose second graph was never drawn.
+    viewer->PrnItem(1, 1)->SetVisible(true);
+    viewer->PrnItem(1, 2)->SetVisible(true);
+    ASSERT_TRUE(viewer->MT01->Visible());
+
+    main->ClearallPreviousResults1Click(nullptr);
+    for (int i = 0; i < viewer->MnuViews_Refresh->Count(); ++i) {
+        const qv::MenuItem *item = viewer->MnuViews_Refresh->Items(i);
+        if (item != viewer->FittoWindowRefresh && !item->IsSeparator())
+            EXPECT_FALSE(item->Visible()) << item->Name().toStdString();
+    }
+    for (const char *name : {"N0011", "N0012", "UDREFCs1", "UDREDistribution1", "HorizontalStanford1"})
+        EXPECT_FALSE(Item(name)->Visible()) << name;
+    EXPECT_TRUE(viewer->FittoWindowRefresh->Visible());
+
+    // The next run offers its items again.
+    main->MakeMenuInvisible();
+    EXPECT_TRUE(viewer->MT01->Visible());
+}
+
 TEST_F(ResultStepsTest, ClearAllPreviousResultsDeletesBitmapsAndMovies)
 {
     for (const char *f : {"img/a.bmp", "img/b.png.bmp", "img/IGP_map_movie.avi", "img/a.png", "img/Pixmorph", "c.bmp"})

@@ -198,18 +198,18 @@ TEST_F(ViewerTest, EightyLeavesPerSubmenuReachableByName)
             EXPECT_FALSE(item->Visible());
             EXPECT_FALSE(item->Checked());
         }
-        EXPECT_EQ(captions.size(), 82);
+        EXPECT_EQ(captions.size(), 102);
         EXPECT_EQ(captions.indexOf("-"), 37) << kind;
         EXPECT_EQ(captions.lastIndexOf("-"), 62) << kind;
         EXPECT_EQ(captions.first(), "001");
         EXPECT_EQ(captions[38], "038");
         EXPECT_EQ(captions[63], "120");
-        EXPECT_EQ(captions.last(), "138");
+        EXPECT_EQ(captions.last(), "158");
     }
-    EXPECT_EQ(leaves, 880);
-    for (const char *name : {"N0011", "N0405", "N13811", "N0613"})
+    EXPECT_EQ(leaves, 1100);
+    for (const char *name : {"N0011", "N0405", "N13811", "N0613", "N1421", "N15811"})
         EXPECT_NE(viewer->Menu->Find(name), nullptr) << name;
-    for (const char *name : {"N0621", "N1191", "N13912", "N0010"})
+    for (const char *name : {"N0621", "N1191", "N13912", "N0010", "N1591", "N15911"})
         EXPECT_EQ(viewer->Menu->Find(name), nullptr) << name;
     EXPECT_EQ(viewer->PrnItem(62, 1), nullptr);
 }
@@ -334,6 +334,41 @@ TEST_F(ViewerTest, GraphsComeFromTheCurrentDirectoryAtTheMomentOfTheClick)
     QDir::setCurrent(other.path());
     Item("N0013")->Click();
     EXPECT_EQ(viewer->Img->Picture().Width(), 20);
+}
+
+// Masks of today's GEOs hold SBAS PRNs up to 158: each of their graphs can be opened.
+TEST_F(ViewerTest, EverySbasPrnOfAMaskHasALeafInEveryKindAndNoneBeyond)
+{
+    const struct {
+        int prn;
+        bool offered;
+    } cases[] = {{120, true}, {142, true}, {158, true}, {159, false}, {210, false}};
+    const char *const files[] = {"QV_UDRE_PRN%1_1.bmp",     "QV_UDRE_PRN%1_2.bmp",    "QV_MONITOR_PRN%1.bmp",
+                                 "QV_LTC_PRN%1_1.bmp",      "QV_LTC_PRN%1_2.bmp",     "QV_FCDF_PRN%1.png.bmp",
+                                 "QV_IONO_PRN%1.png.bmp",   "QV_TROPO_PRN%1.png.bmp", "QV_VARS_PRN%1.png.bmp",
+                                 "QV_TCOR_PRN%1.png.bmp",   "QV_TIMEOUT_PRN%1.png.bmp"};
+    for (const auto &c : cases) {
+        const QString ppp = QString::number(c.prn);
+        for (int kind = 1; kind <= 11; ++kind) {
+            SCOPED_TRACE(QStringLiteral("PRN %1 kind %2").arg(c.prn).arg(kind).toStdString());
+            const QString leafName = QStringLiteral("N%1%2").arg(ppp).arg(kind);
+            qv::MenuItem *leaf = viewer->PrnItem(c.prn, kind);
+            EXPECT_EQ(viewer->Menu->Find(leafName), leaf);
+            if (!c.offered) {
+                EXPECT_EQ(leaf, nullptr);
+                continue;
+            }
+            ASSERT_NE(leaf, nullptr);
+            EXPECT_EQ(leaf->Caption(), ppp);
+            const QString file = QString::fromLatin1(files[kind - 1]).arg(ppp);
+            ASSERT_NO_FATAL_FAILURE(WriteGraph(file, 100 + kind, 20));
+            ui_.errors.clear();
+            leaf->Click();
+            EXPECT_TRUE(ui_.errors.isEmpty()) << ui_.errors.join(u'\n').toStdString();
+            EXPECT_EQ(viewer->Img->Picture().Width(), 100 + kind);
+            EXPECT_TRUE(viewer->Caption().endsWith(ppp)) << viewer->Caption().toStdString();
+        }
+    }
 }
 
 TEST_F(ViewerTest, DividersShowOnlyBetweenVisibleGroups)
@@ -473,8 +508,11 @@ TEST_F(ViewerTest, ResizeRefitsOnlyTheFirstSixViewMenus)
         EXPECT_EQ(bar->Width(), 650);
     EXPECT_EQ(viewer->TrackBar2->Left(), 217);
     viewer->FittoWindowIGP->Click();
+    // Unfitted the picture is wider than the window: the sliders end where the view does.
+    const int inSight = viewer->Scroller->viewport()->width();
+    EXPECT_LT(inSight, 1024);
     for (TrackBar *bar : {viewer->TrackBar1, viewer->TrackBar2, viewer->TrackBar3})
-        EXPECT_EQ(bar->Width(), 1024);
+        EXPECT_EQ(bar->Width(), inSight);
     viewer->MnuViews_IGP->SetVisible(false);
 
     // The later ten keep a fitted picture at its old size.

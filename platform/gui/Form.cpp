@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMoveEvent>
+#include <QTimer>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -142,16 +144,7 @@ void Form::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    if (framePending_) {
-        framePending_ = false;
-        const QSize frame = frameGeometry().size() - geometry().size();
-        if (!frame.isNull()) {
-            // The handler ran when the size was set; the event of this correction, which
-            // may come later from the window system, is no change.
-            lastSize_ = outerSize_ - frame;
-            resize(lastSize_);
-        }
-    }
+    TakeOffFrame();
     if (centered_)
         CenterOnScreen();
     RunHandler(OnShow, this);
@@ -191,6 +184,7 @@ void Form::SetSize(int width, int height)
 {
     outerSize_ = QSize(width, height);
     framePending_ = !isVisible();
+    frameChecks_ = 0;
     resize(outerSize_ - (frameGeometry().size() - geometry().size()));
     // Qt tells a hidden window of its new size only when it is shown, after whatever the
     // caller set meanwhile: the handler runs now, and the late event is no change.
@@ -200,7 +194,40 @@ void Form::SetSize(int width, int height)
 void Form::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    TakeOffFrame();
     CheckResized();
+}
+
+void Form::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    TakeOffFrame();
+}
+
+void Form::TakeOffFrame()
+{
+    if (!framePending_ || !isVisible())
+        return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.isNull()) {
+        // Some window managers frame a window a moment after it is shown, and the window
+        // hears of it by no event: it looks again for a while, then keeps the outer size
+        // (no frame at all).
+        if (!frameCheckDue_ && frameChecks_ < kFrameChecks) {
+            frameCheckDue_ = true;
+            ++frameChecks_;
+            QTimer::singleShot(kFrameCheckMs, this, [this] {
+                frameCheckDue_ = false;
+                TakeOffFrame();
+            });
+        }
+        return;
+    }
+    framePending_ = false;
+    // The handler ran when the size was set; the event of this correction, which may come
+    // later from the window system, is no change.
+    lastSize_ = outerSize_ - frame;
+    resize(lastSize_);
 }
 
 void Form::CheckResized()

@@ -71,10 +71,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void ApplyFlags();
     void CheckResized();
+    void TakeOffFrame();
 
     QVBoxLayout *layout_;
     QWidget *client_;
@@ -87,9 +89,14 @@ private:
     bool modal_ = false;
     int modalResult_ = mrNone;
     QSize lastSize_;
-    // The outer size set while hidden, whose frame is taken off when the form is shown.
+    // The outer size set while hidden, whose frame is taken off once the form is shown and
+    // the window system has told its frame (some tell it only after the first show).
     QSize outerSize_;
     bool framePending_ = false;
+    static constexpr int kFrameChecks = 20;
+    static constexpr int kFrameCheckMs = 50;
+    int frameChecks_ = 0;
+    bool frameCheckDue_ = false;
 };
 
 } // namespace qv

@@ -143,10 +143,14 @@ QList<QByteArray> ImageFolderEntries(const QString &pattern, const QStringList &
 QStringList DeleteImageEntries(const QString &pattern, const QStringList &spared, QSet<QString> *deleted)
 {
     QStringList kept;
-    // One listing for both, so that a name matching both is deleted once.
-    std::vector<QByteArray> names = MatchingNames({pattern}, spared);
-    for (QByteArray &name : MatchingNames(TemporaryPatterns({pattern}), TemporaryPatterns(spared)))
-        if (!Matches({pattern}, name) || Matches(spared, name))
+    // The entries and the temporaries of their writes, from one listing: a name that
+    // matches both is deleted once.
+    const QStringList patterns{pattern}, temporaries = TemporaryPatterns(patterns),
+                      sparedTemporaries = TemporaryPatterns(spared);
+    std::vector<QByteArray> names;
+    for (QByteArray &name : qv::ListFolderEntryNames(kImageFolder, QStringLiteral("img")))
+        if ((Matches(patterns, name) && !Matches(spared, name)) ||
+            (Matches(temporaries, name) && !Matches(sparedTemporaries, name)))
             names.push_back(std::move(name));
     for (const QByteArray &name : names) {
         const QString shown = qv::ReadableFileName(name);

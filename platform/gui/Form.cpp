@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
-#include <QMoveEvent>
 #include <QTimer>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -194,14 +193,7 @@ void Form::SetSize(int width, int height)
 void Form::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    TakeOffFrame();
     CheckResized();
-}
-
-void Form::moveEvent(QMoveEvent *event)
-{
-    QWidget::moveEvent(event);
-    TakeOffFrame();
 }
 
 void Form::TakeOffFrame()
@@ -212,7 +204,7 @@ void Form::TakeOffFrame()
     if (frame.isNull()) {
         // Some window managers frame a window a moment after it is shown, and the window
         // hears of it by no event: it looks again for a while, then keeps the outer size
-        // (no frame at all).
+        // (no window manager, no frame).
         if (!frameCheckDue_ && frameChecks_ < kFrameChecks) {
             frameCheckDue_ = true;
             ++frameChecks_;

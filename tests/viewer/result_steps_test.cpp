@@ -449,7 +449,7 @@ TEST_F(ResultStepsTest, DeleteImagesRemovesEveryMatchOfTheImageFolderOnly)
 // Clear all runs outside any run: the viewer may be open on one of the graphs it deletes.
 TEST_F(ResultStepsTest, ClearAllTakesTheItemsOfWhatItDeletesAndTheGraphOnShow)
 {
-    for (const QString &graph : {"QV_TIMEOUT_PRN002.png.bmp", "QV_MT_GAP_1.bmp"})
+    for (const char *graph : {"QV_TIMEOUT_PRN002.png.bmp", "QV_MT_GAP_1.bmp"})
         ASSERT_NO_FATAL_FAILURE(WriteGraph(graph));
     main->MakeMenuInvisible();
     viewer->MnuViews_TIMEOUT->SetVisible(true);
@@ -485,8 +485,9 @@ TEST_F(ResultStepsTest, NoGraphCaptionOnlyWhenTheDeletedGraphOnShowIsStillAbsent
 
         main->HideViewerMenus();
         main->DeleteImages("QV_MT_Refresh_*.bmp");
-        if (c.writtenAgain)
+        if (c.writtenAgain) {
             ASSERT_NO_FATAL_FAILURE(WriteGraph("QV_MT_Refresh_01.bmp", 50, 30));
+        }
         main->RestoreViewerMenus();
         EXPECT_EQ(viewer->Caption(), QLatin1String(c.caption));
         EXPECT_EQ(viewer->Img->Picture().Empty(), !c.writtenAgain);
@@ -497,7 +498,7 @@ TEST_F(ResultStepsTest, NoGraphCaptionOnlyWhenTheDeletedGraphOnShowIsStillAbsent
 // Most GEOs send no type 0: a refresh run offers "MT0 - Test Mode" without its graph.
 TEST_F(ResultStepsTest, ClearAllLeavesNoItemOfAGraphThatWasNeverDrawn)
 {
-    for (const QString &graph : {"QV_MT_Refresh_01.bmp", "QV_MT_Refresh_07.bmp", "QV_UDRE_PRN001_1.bmp"})
+    for (const char *graph : {"QV_MT_Refresh_01.bmp", "QV_MT_Refresh_07.bmp", "QV_UDRE_PRN001_1.bmp"})
         ASSERT_NO_FATAL_FAILURE(WriteGraph(graph));
     main->MakeMenuInvisible();
     viewer->MnuViews_Refresh->SetVisible(true);
@@ -510,8 +511,9 @@ TEST_F(ResultStepsTest, ClearAllLeavesNoItemOfAGraphThatWasNeverDrawn)
     main->ClearallPreviousResults1Click(nullptr);
     for (int i = 0; i < viewer->MnuViews_Refresh->Count(); ++i) {
         const qv::MenuItem *item = viewer->MnuViews_Refresh->Items(i);
-        if (item != viewer->FittoWindowRefresh && !item->IsSeparator())
+        if (item != viewer->FittoWindowRefresh && !item->IsSeparator()) {
             EXPECT_FALSE(item->Visible()) << item->Name().toStdString();
+        }
     }
     for (const char *name : {"N0011", "N0012", "UDREFCs1", "UDREDistribution1", "HorizontalStanford1"})
         EXPECT_FALSE(Item(name)->Visible()) << name;

@@ -140,7 +140,7 @@ QStringList ConfigFileLines(ModuleConfig config, const ModuleOptions &o, const Q
     l << QStringLiteral("[plot]") << QStringLiteral("# graph resolution in dots per inch");
     if (map) {
         l << QStringLiteral("dpi = 120") << QString();
-        l << QStringLiteral("# graph output format, available options are png, bmp, ps, svg")
+        l << QStringLiteral("# graph output format: png, the only format that is converted")
           << QStringLiteral("format = png") << QString();
         l << QStringLiteral("# horizontal and vertical ratio of graph") << QStringLiteral("figsize_x = 16")
           << QStringLiteral("figsize_y = 12") << QString();

@@ -32,6 +32,37 @@ manual_command() {
   done <<<"$command"
 }
 
+# The manual's PDF as a copy from it gives its lines: page breaks dropped, each line without
+# its indent and with its blanks squeezed.
+squeeze() { sed 's/^ *//; s/  */ /g' <<<"$1"; }
+printed_lines=$(pdftotext -layout -enc UTF-8 "$workdir/Quorvel User Manual.pdf" - 2>/dev/null | tr -d '\f' |
+  sed 's/^ *//; s/  */ /g')
+
+# is_command WORD: whether a command block or code span whose first word is WORD is a
+# command to type: it runs a program of the working folder or the sources ("./..."), sets
+# a shell variable first, or names a program (of the PATH, or one of a desktop that a test
+# machine may lack). Program output ("QV_UDRE: ...") and file contents are none.
+is_command() {
+  [[ $1 =~ ^(\./|[A-Za-z_][A-Za-z0-9_]*=) ]] && return 0
+  case $1 in sudo | ssh | xdg-mime) return 0 ;; esac
+  type -P -- "$1" >/dev/null
+}
+
+# as_printed RE: sets command to the manual's command block whose first line matches RE
+# (after its indent) as the PDF prints it: as many lines of the PDF's text as the block has,
+# from the first that begins with the block's first two words, page numbers passed over.
+as_printed() {
+  local block first
+  block=$(awk -v re="^    $1" '$0 ~ re { block = 1 } block && !/^    / { exit }
+    block { sub(/^    /, ""); print }' "$manual_source")
+  command=
+  [ -n "$block" ] || { fail "user-manual.md: no command block that begins \"$1\""; return; }
+  first=$(squeeze "$(head -n 1 <<<"$block")" | awk '{ print $1 " " $2 }')
+  command=$(grep -vxE '[0-9]*' <<<"$printed_lines" | awk -v first="$first" -v n="$(wc -l <<<"$block")" '
+    !start && index($0, first) == 1 { start = NR } start && NR < start + n { print }')
+  [ -n "$command" ] || fail "the manual's PDF does not print the command that begins \"$first\""
+}
+
 # awk_tools DIR: the awks at hand (Debian 12 brings mawk, and gawk may be installed), each
 # linked as DIR/<tool>/bin/awk.
 awk_tools() {
@@ -207,6 +238,83 @@ for row in "${cases[@]}"; do
   fi
   echo "checked: $file ($pages pages, $pictures pictures)"
 done
+
+# Every command the manual prints works when it is copied from the PDF as printed: each line
+# of a command block, and each command of the running text, stands whole on one line of the
+# PDF's text. A line broken in two, inside quotes above all, would paste as two commands or
+# one that waits for the rest, and find nothing without a word.
+commands=0
+block=
+while IFS= read -r entry; do
+  kind=${entry%%$'\t'*}
+  text=${entry#*$'\t'}
+  if [ "$kind" = span ]; then
+    is_command "${text%% *}" || continue
+    commands=$((commands + 1))
+    grep -qF -- "$(squeeze "$text")" <<<"$printed_lines" ||
+      fail "the manual's PDF breaks the command \"$text\" over two lines"
+    continue
+  fi
+  if [ "$kind" != "$block" ]; then
+    block=$kind
+    typed=
+    is_command "${text%% *}" && typed=1 && commands=$((commands + 1))
+  fi
+  [ -n "$typed" ] || continue
+  grep -qxF -- "$(squeeze "$text")" <<<"$printed_lines" ||
+    fail "the manual's PDF does not print the command line \"$text\" whole on one line"
+done < <(awk '
+  # "block<n>\t<line>" for each line of an indented code block, "span\t<code>" for each code
+  # span of the running text, its paragraph joined so that a span may cross a line end.
+  function flush(  t) {
+    t = para
+    while (match(t, /`[^`]+`/)) { print "span\t" substr(t, RSTART + 1, RLENGTH - 2); t = substr(t, RSTART + RLENGTH) }
+    para = ""
+  }
+  /^ *$/ { flush(); code = 0; blank = 1; next }
+  blank && /^    / { code = 1; block++ }
+  code && /^    / { blank = 0; line = $0; sub(/^    /, "", line); print "block" block "\t" line; next }
+  { code = 0; blank = 0; line = $0; sub(/^ +/, "", line); para = para " " line }
+  END { flush() }' "$manual_source")
+[ "$commands" -gt 0 ] || fail "no command found in $manual_source"
+echo "checked: $commands commands printed whole"
+
+# The command of chapter 10 that finds the lines of an hour file that do not follow the
+# layout, copied as the PDF prints it and run on an hour file of CR LF and LF lines: it
+# names each line that the modules cannot read, with its number, and no other.
+as_printed 'tr -d'
+if [ -n "$command" ]; then
+  hex=C64920FFFF001FFF803FFFC007FFE00FFFF001FFF803FFFC007FFE002B2B6B80
+  # line | its end | whether the command names it
+  lines=(
+    "122 25 02 15 12 00 00 18 $hex|crlf|"
+    "122 25 02 15 12 00 01 1 $hex|lf|"
+    "122 25 02 15 12 00 02 18 ${hex,,}|crlf|named"
+    "|crlf|named"
+    "122 25 02 15 12 x1 03 18 $hex|crlf|named"
+    "122 25 02 15 12 00 04 100 $hex|lf|named"
+    "122 25 02 15 12 00 05 63 $hex|crlf|"
+    "122 25 02 15 12 00 06 18 ${hex:0:63}|crlf|named"
+    "122 25 02 15 12 00 07 18 $hex|crlf|"
+  )
+  bad="$scratch/bad"
+  mkdir -p "$bad"
+  : >"$bad/h12.ems"
+  expected=
+  number=0
+  for row in "${lines[@]}"; do
+    IFS='|' read -r text end named <<<"$row"
+    number=$((number + 1))
+    case $end in crlf) ending=$'\r\n' ;; *) ending=$'\n' ;; esac
+    printf '%s%s' "$text" "$ending" >>"$bad/h12.ems"
+    [ -n "$named" ] && expected+="$number:$text"$'\n'
+  done
+  found=$(cd "$bad" && bash -c "$command" 2>&1)
+  [ "$found" = "${expected%$'\n'}" ] ||
+    fail "the command that finds the lines out of the layout, as printed (\"$command\"), printed \"$found\"," \
+      "expected \"${expected%$'\n'}\""
+  echo "checked: the command that finds the lines out of the layout, as printed"
+fi
 
 # The command of chapter 10 that cuts a recording into hour files, taken from the manual as
 # it is printed and run on a small recording that crosses a leap day and a New Year, with

@@ -232,7 +232,7 @@ TEST_F(ConfigFiles, MapFileHasItsOwnGridAndTakesOnlyTheTimeStep) {
         "# graph resolution in dots per inch",
         "dpi = 120",
         "",
-        "# graph output format, available options are png, bmp, ps, svg",
+        "# graph output format: png, the only format that is converted",
         "format = png",
         "",
         "# horizontal and vertical ratio of graph",

@@ -535,6 +535,23 @@ TEST_F(ResultStepsTest, ClearAllPreviousResultsDeletesBitmapsAndMovies)
     EXPECT_EQ(StatusLines(), (QStringList{"", rule, "Cleared all Previous results", rule, ""}));
 }
 
+// An img that links to a folder elsewhere (a larger disk) makes that folder the image
+// folder: its bitmaps and movies go, the link and everything else stay.
+TEST_F(ResultStepsTest, ClearAllThroughAnImageFolderLinkClearsTheFolderItLeadsTo)
+{
+    ASSERT_TRUE(QDir().rename("img", "elsewhere"));
+    ASSERT_TRUE(QFile::link("elsewhere", "img"));
+    for (const char *f : {"elsewhere/a.bmp", "elsewhere/IGP_map_movie.avi", "elsewhere/mine.png", "elsewhere/notes.txt"})
+        Touch(f);
+    main->ClearallPreviousResults1Click(nullptr);
+    EXPECT_EQ(QDir("elsewhere").entryList(QDir::Files, QDir::Name), (QStringList{"mine.png", "notes.txt"}));
+    EXPECT_TRUE(QFileInfo("img").isSymLink());
+    const QString rule(42, u'-');
+    EXPECT_EQ(StatusLines(), (QStringList{"", rule, "Cleared all Previous results", rule, ""}));
+    QFile::remove("img");
+    ASSERT_TRUE(QDir().rename("elsewhere", "img"));
+}
+
 // Names as the system's bytes: Qt's own listings leave out a name that is not valid UTF-8.
 void TouchRaw(const QByteArray &path)
 {

@@ -1,5 +1,6 @@
 // Pixmorph: writes a BMP copy, drawn onto white, beside every PNG and XPM image of its
-// working folder and of every folder below it: "x.png" gets the copy "x.png.bmp".
+// working folder and of every folder below it: "x.png" gets the copy "x.png.bmp". It takes
+// no arguments: given any, it prints its usage and converts nothing.
 //
 // An image that cannot be converted (cut short, damaged, larger than 8192 x 8192 pixels in
 // all, or its copy not written) gets an "ERROR:" line and the others are still converted;
@@ -183,9 +184,43 @@ void ConvertAllFolders() {
     }
 }
 
+// What it does and how it is used, for a person who gives it an argument.
+constexpr char kUsage[] =
+    "usage: Pixmorph\r\n"
+    "Run without arguments in a folder, Pixmorph writes a BMP copy, drawn onto white, of every PNG\r\n"
+    "and XPM image in that folder and in every folder below it that is not hidden: \"x.png\" gets\r\n"
+    "the copy \"x.png.bmp\" beside it, replacing an earlier copy of that name. Quorvel runs it in\r\n"
+    "img/ after each analysis whose graphs are PNG images. Given any argument, it converts nothing;\r\n"
+    "--help (or -h) prints this text.\r\n"
+    "Exit status: 0 every image converted, 1 an image that could not be converted (its ERROR: line\r\n"
+    "names it), 2 an argument other than --help.\r\n";
+
+// Quorvel starts the converter without arguments. An argument is a person asking what it does
+// (or mistyping it), who must not have every image below the current folder converted and
+// their copies replaced: the usage is printed, nothing converted. -1 when there is none.
+int AnswerArguments(int argc, char **argv) {
+    if (argc <= 1)
+        return -1;
+    for (int I = 1; I < argc; ++I) {
+        const QByteArray Argument(argv[I]);
+        if (Argument != "--help" && Argument != "-h") {
+            std::fprintf(stderr,
+                         "Pixmorph: unknown argument \"%s\": it takes none, and converted nothing\r\n",
+                         qv::ReadableFileName(Argument).toUtf8().constData());
+            std::fflush(stderr);
+            std::fputs(kUsage, stdout);
+            return 2;
+        }
+    }
+    std::fputs(kUsage, stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    if (const int Status = AnswerArguments(argc, argv); Status >= 0)
+        return Status;
     // Images are drawn off-screen; the console carries only the converter's own lines,
     // all written to standard output.
     qv::PrepareOffscreenConsoleProgram();

@@ -3,6 +3,7 @@
 #include "platform/core/FileNames.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -123,8 +124,13 @@ QString WriteTemporaryPattern(const QString &namePattern)
 
 bool IsWriteTemporaryOf(const QByteArray &entry, const QByteArray &name)
 {
+    // mkstemp fills the six places with ASCII letters and digits only.
+    const auto isTemporaryLetter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
     return entry.size() == name.size() + 2 + kTemporaryLetters && entry.startsWith('.') &&
-           entry.mid(1, name.size()) == name && entry[name.size() + 1] == '.';
+           entry.mid(1, name.size()) == name && entry[name.size() + 1] == '.' &&
+           std::all_of(entry.end() - kTemporaryLetters, entry.end(), isTemporaryLetter);
 }
 
 } // namespace qv

@@ -33,7 +33,8 @@ void WriteFileAtomicRaw(const QByteArray &path, const QByteArray &data, AtLink a
 // The wildcard that matches the temporary files that writes of names matching namePattern
 // leave behind when they are stopped midway (a program killed while it writes).
 QString WriteTemporaryPattern(const QString &namePattern);
-// Whether entry is the name of such a temporary file of a write of name.
+// Whether entry is the name of such a temporary file of a write of name: exactly
+// ".<name>." and six ASCII letters or digits.
 bool IsWriteTemporaryOf(const QByteArray &entry, const QByteArray &name);
 
 } // namespace qv

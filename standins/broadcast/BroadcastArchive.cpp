@@ -2,6 +2,7 @@
 
 #include "standins/broadcast/SampleMark.h"
 
+#include "platform/core/FileNames.h"
 #include "platform/core/FileWrite.h"
 
 #include <algorithm>
@@ -51,12 +52,13 @@ bool Named(const std::string &name, std::string_view prefix, std::size_t digits,
            name.compare(prefix.size() + digits, suffix.size(), suffix) == 0;
 }
 
-// The folder as a full path without a final separator, as the user would look it up.
+// The folder as a full path without a final separator, as the user would look it up, shown
+// as a line shows a name.
 std::string FolderName(const fs::path &folder) {
     fs::path path = fs::absolute(folder).lexically_normal();
     if (!path.has_filename() && path.has_relative_path())
         path = path.parent_path();
-    return path.string();
+    return ShownName(path.string());
 }
 
 // Through a temporary of its own (mkstemp) renamed into place: writers at once never share
@@ -128,7 +130,8 @@ void AppendToList(const fs::path &archive, const std::string &hour, const Listed
     if (fd >= 0 && ::close(fd) != 0)
         whole = false;
     if (!whole)
-        throw std::runtime_error("Cannot write file \"" + list.string() + "\". " + std::strerror(errno));
+        throw std::runtime_error("Cannot write file \"" + ShownName(list.string()) + "\". " +
+                                 std::strerror(errno));
 }
 
 Listed InPlace(const struct stat &st, std::uint64_t checksum) {
@@ -143,13 +146,24 @@ struct Foreign {
     std::string target; // of a link
 };
 
+// Whether the archive holds the mark in its root: only then are the writers' temporaries
+// there its own.
+bool Marked(const fs::path &archive) {
+    struct stat st;
+    return ::lstat((archive / kSampleMarkFile).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Walks an archive and judges each entry by what it is and holds: the mark and the list in
 // its root, the layout's folders, and hour files whose content the list holds or the seed
-// generates at their place. The temporaries that killed writers left are gathered.
+// generates at their place. With ownTemporaries, the temporaries of its writers are gathered
+// (those that killed writers left, or that writers at work have open); without, such a name
+// is a file it did not write, as in a folder without the mark, where it may as well be a
+// user's backup or another tool's copy halfway.
 class Judge {
   public:
-    Judge(fs::path archive, std::uint64_t seed, std::multimap<std::string, Listed> list)
-        : archive_(std::move(archive)), seed_(seed), list_(std::move(list)) {}
+    Judge(fs::path archive, std::uint64_t seed, std::multimap<std::string, Listed> list, bool ownTemporaries)
+        : archive_(std::move(archive)), seed_(seed), list_(std::move(list)), ownTemporaries_(ownTemporaries) {
+    }
 
     std::optional<Foreign> Walk() { return Visit("", 0); }
 
@@ -164,8 +178,8 @@ class Judge {
              it.increment(error))
             names.push_back(it->path().filename().string());
         if (error)
-            throw std::runtime_error("cannot read the folder " + (archive_ / folder).string() + ": " +
-                                     error.message());
+            throw std::runtime_error("cannot read the folder " + ShownName((archive_ / folder).string()) +
+                                     ": " + error.message());
         std::sort(names.begin(), names.end());
         // The folders above the hour files: PRNppp, yYYYY, dDDD.
         static constexpr std::string_view kPrefixes[] = {"PRN", "y", "d"};
@@ -186,7 +200,7 @@ class Judge {
             } else if (level == 3 && S_ISREG(st.st_mode) && Named(name, "h", 2, ".ems")) {
                 if (!IsOwnHour(entry, path, st))
                     found = Foreign{Foreign::Kind::Hour, entry, {}};
-            } else if (S_ISREG(st.st_mode) && IsLeftover(name, level)) {
+            } else if (ownTemporaries_ && S_ISREG(st.st_mode) && IsLeftover(name, level)) {
                 leftovers.push_back(path);
             } else if (!(level == 0 && S_ISREG(st.st_mode) &&
                          (name == kSampleMarkFile || name == kSampleListFile))) {
@@ -200,8 +214,9 @@ class Judge {
         return std::nullopt;
     }
 
-    // A temporary file of the shared writer (".h05.ems.XXXXXX", ".generated-by-...lst.XXXXXX"),
-    // or of earlier versions ("h05.ems.part"), in its place in the layout.
+    // A temporary file of the shared writer (".h05.ems.XXXXXX", ".generated-by-...lst.XXXXXX",
+    // the six places letters or digits as mkstemp fills them), or of earlier versions
+    // ("h05.ems.part", "generated-by-QV_broadcast.txt.part"), exactly, in its place in the layout.
     static bool IsLeftover(const std::string &name, int level) {
         const QByteArray entry = QByteArray::fromStdString(name);
         if (level == 0)
@@ -238,7 +253,7 @@ class Judge {
         }
         const std::optional<std::string> content = ReadFile(path);
         if (!content)
-            throw std::runtime_error("cannot read " + path.string());
+            throw std::runtime_error("cannot read " + ShownName(path.string()));
         const std::uint64_t checksum = Checksum(*content);
         for (auto it = first; it != last; ++it)
             if (it->second.size == content->size() && it->second.checksum == checksum)
@@ -276,24 +291,49 @@ class Judge {
     fs::path archive_;
     std::uint64_t seed_;
     std::multimap<std::string, Listed> list_;
+    bool ownTemporaries_;
 };
 
 std::string RefusalLine(const std::string &folder, const Foreign &found) {
     const std::string head = "nothing written: the folder " + FolderName(folder) + " holds ";
     const std::string tail = ", and generated hours are never added to them";
+    const std::string entry = ShownName(found.entry);
     switch (found.kind) {
     case Foreign::Kind::Hour:
-        return head + "hour files that QV_broadcast did not write (such as " + found.entry + ")" + tail;
+        return head + "hour files that QV_broadcast did not write (such as " + entry + ")" + tail;
     case Foreign::Kind::Link:
-        return head + "links that QV_broadcast did not write (such as " + found.entry + ", which leads to " +
-               found.target + ")" + tail;
+        return head + "links that QV_broadcast did not write (such as " + entry + ", which leads to " +
+               ShownName(found.target) + ")" + tail;
     case Foreign::Kind::HourOutOfLayout:
-        return head + "hour files out of the layout PRNppp/yYYYY/dDDD/hHH.ems (such as " + found.entry +
+        return head + "hour files out of the layout PRNppp/yYYYY/dDDD/hHH.ems (such as " + entry +
                "), as a part of a folder of recordings does" + tail;
     case Foreign::Kind::Other:
         break;
     }
-    return head + "files or folders that QV_broadcast did not write (such as " + found.entry + ")" + tail;
+    return head + "files or folders that QV_broadcast did not write (such as " + entry + ")" + tail;
+}
+
+// The folder itself, or a folder on the way to it, when it is a link that leads nowhere (to
+// a disk that is not there, say): no folder is made where it leads. Empty when none is.
+std::string DanglingLinkLine(const fs::path &folder) {
+    fs::path named = folder; // "gone/" is the link gone itself
+    if (!named.has_filename() && named.has_relative_path())
+        named = named.parent_path();
+    for (fs::path path = named; !path.empty(); path = path.parent_path()) {
+        std::error_code error;
+        if (fs::symlink_status(path, error).type() == fs::file_type::symlink &&
+            fs::status(path, error).type() == fs::file_type::not_found) {
+            const std::string target = fs::read_symlink(path, error).string();
+            return "nothing written: the folder " + FolderName(folder) +
+                   (path == named ? " is a link that"
+                                  : " lies behind the link " + FolderName(path) + ", which") +
+                   " leads nowhere (to " + ShownName(target) +
+                   ", which does not exist), and QV_broadcast makes no folder where it leads";
+        }
+        if (path == path.parent_path())
+            break;
+    }
+    return {};
 }
 
 // Holds the lock on an archive folder that its writers take turns on.
@@ -302,7 +342,7 @@ class ArchiveLock {
     explicit ArchiveLock(const fs::path &archive)
         : fd_(::open(archive.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (fd_ < 0)
-            throw std::runtime_error("cannot open the folder " + archive.string() + ": " +
+            throw std::runtime_error("cannot open the folder " + ShownName(archive.string()) + ": " +
                                      std::strerror(errno));
         while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
         }
@@ -324,8 +364,8 @@ bool Mark(const fs::path &archive) {
 }
 
 // Judges the archive; throws ArchiveRefused for one that holds anything but its own hours.
-Judge Judged(const ArchiveRequest &request, std::multimap<std::string, Listed> list) {
-    Judge judge(request.archive, request.seed, std::move(list));
+Judge Judged(const ArchiveRequest &request, std::multimap<std::string, Listed> list, bool ownTemporaries) {
+    Judge judge(request.archive, request.seed, std::move(list), ownTemporaries);
     if (const std::optional<Foreign> found = judge.Walk())
         throw ArchiveRefused(RefusalLine(request.archive, *found));
     return judge;
@@ -333,12 +373,17 @@ Judge Judged(const ArchiveRequest &request, std::multimap<std::string, Listed> l
 
 } // namespace
 
+std::string ShownName(const std::string &name) {
+    return qv::ReadableFileName(QByteArray::fromStdString(name)).toStdString();
+}
+
 bool WouldFill(const std::string &folder, std::uint64_t seed) {
     std::error_code error;
     if (!fs::is_directory(folder, error))
-        return fs::symlink_status(folder, error).type() == fs::file_type::not_found;
+        return fs::symlink_status(folder, error).type() == fs::file_type::not_found &&
+               DanglingLinkLine(folder).empty();
     try {
-        return !Judge(folder, seed, ReadList(folder)).Walk();
+        return !Judge(folder, seed, ReadList(folder), Marked(folder)).Walk();
     } catch (const std::runtime_error &) {
         return false; // a folder it cannot read, it cannot fill
     }
@@ -356,19 +401,26 @@ ArchiveResult WriteArchive(const ArchiveRequest &request) {
     const fs::path archive = request.archive;
     std::error_code error;
     const bool exists = fs::is_directory(archive, error);
-    // Judged first without the lock, so that a refusal never waits for another writer.
+    if (!exists)
+        if (const std::string line = DanglingLinkLine(archive); !line.empty())
+            throw ArchiveRefused(line);
+    // Judged first without the lock, so that a refusal never waits for another writer; the
+    // temporaries of a writer at work pass here, whether it has put the mark in place yet or
+    // not, and are judged under the lock.
     std::multimap<std::string, Listed> judgedBefore;
     if (exists)
-        for (const auto &hour : Judged(request, ReadList(archive)).own)
+        for (const auto &hour : Judged(request, ReadList(archive), true).own)
             judgedBefore.insert(hour);
     fs::create_directories(archive, error);
     if (error)
-        throw std::runtime_error("cannot create the folder " + archive.string() + ": " + error.message());
+        throw std::runtime_error("cannot create the folder " + ShownName(archive.string()) + ": " +
+                                 error.message());
     const ArchiveLock lock(archive);
-    // Again under the lock, against what writers before this one left.
+    // Again under the lock, against what writers before this one left: what they left halfway
+    // goes only from a folder that holds the mark and nothing but its own hours besides.
     std::multimap<std::string, Listed> listed = ReadList(archive);
     listed.merge(judgedBefore);
-    Judge judge = Judged(request, std::move(listed));
+    Judge judge = Judged(request, std::move(listed), Marked(archive));
     for (const fs::path &leftover : judge.leftovers)
         fs::remove(leftover, error);
 
@@ -386,8 +438,8 @@ ArchiveResult WriteArchive(const ArchiveRequest &request) {
             }
             fs::create_directories(path.parent_path(), error);
             if (error)
-                throw std::runtime_error("cannot create the folder " + path.parent_path().string() + ": " +
-                                         error.message());
+                throw std::runtime_error("cannot create the folder " +
+                                         ShownName(path.parent_path().string()) + ": " + error.message());
             // The mark and the hour's listing go in before the hour, so that no generated hour
             // is ever found unlisted, whenever a writer is stopped.
             if (!marked)

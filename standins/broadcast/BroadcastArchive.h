@@ -63,4 +63,8 @@ ArchiveRequest ParseArguments(const std::vector<std::string> &args, Seconds now)
 
 std::string Usage();
 
+// A file or folder name as the lines show it: each byte that is not valid UTF-8, and each
+// control character (a newline), as \xNN.
+std::string ShownName(const std::string &name);
+
 } // namespace qv::broadcast

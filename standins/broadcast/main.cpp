@@ -26,11 +26,12 @@ int main(int argc, char **argv) {
     }
     try {
         const ArchiveResult result = WriteArchive(request);
+        const std::string archive = ShownName(request.archive);
         if (result.written == 0)
-            std::printf("QV_broadcast: the archive %s already holds every hour\n", request.archive.c_str());
+            std::printf("QV_broadcast: the archive %s already holds every hour\n", archive.c_str());
         else
             std::printf("QV_broadcast: %d hour %s written into %s (%d already there)\n", result.written,
-                        result.written == 1 ? "file" : "files", request.archive.c_str(), result.kept);
+                        result.written == 1 ? "file" : "files", archive.c_str(), result.kept);
         if (request.firstStart) {
             const FirstStartFiles files = WriteFirstStartFiles(request, now);
             for (const std::string &name : files.written)

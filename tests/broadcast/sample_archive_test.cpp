@@ -9,10 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -57,7 +60,11 @@ class SampleArchive : public ::testing::Test {
         ASSERT_TRUE(QDir::setCurrent(work_.path()));
         root_ = QDir::currentPath(); // as the program sees it, links resolved
     }
-    void TearDown() override { QDir::setCurrent(previous_); }
+    void TearDown() override {
+        QDir::setCurrent(previous_);
+        // Names that are not valid UTF-8 are more than QTemporaryDir can remove.
+        std::filesystem::remove_all(QFile::encodeName(work_.path()).toStdString());
+    }
 
     // Runs QV_broadcast in the current folder; returns its output, standard error included.
     QByteArray Run(const QStringList &arguments) {
@@ -369,6 +376,154 @@ TEST_F(SampleArchive, TemporariesOfAKilledWriterAreRemovedByTheNextRun) {
     Run(QStringList{"--if-stale", "--hours", "1", "--archive", "sample"} + kFromHour);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(Tree(Path("sample")), filled);
+}
+
+// Names that look like a writer's temporaries go only from a folder that holds the mark and
+// nothing but its own hours besides, and only in the exact shape its writer leaves: a hidden
+// ".hHH.ems." and six letters or digits, or "hHH.ems.part" of earlier versions, beside the
+// hours. Anywhere else such a file is one QV_broadcast did not write: a user's backup of a
+// recording, a copy tool's hidden file halfway through a copy. The folder is refused and the
+// file kept byte for byte.
+TEST_F(SampleArchive, TemporaryLookingFilesGoOnlyFromItsMarkedFoldersInTheExactShapeOfItsWriter) {
+    const QByteArray content = "122 12 02 15 12 00 00 63 ...\r\n";
+    const QByteArray tail = ", and generated hours are never added to them\n";
+    const QString day = "PRN120/y2024/d100/";
+    const struct {
+        const char *name;
+        bool marked;       // the folder is one QV_broadcast filled (with kHour)
+        const char *file;  // below the folder
+        bool removed;      // the folder is then filled, without the file
+        bool link = false; // the file is a link to "h05.ems" beside it
+    } cases[] = {
+        {"a user's backup, in a folder never marked", false, "PRN122/y2025/d046/.h12.ems.backup", false},
+        {"an earlier version's part, in a folder never marked", false, "PRN122/y2025/d046/h12.ems.part",
+         false},
+        {"a copy tool's hidden file halfway, in a folder never marked", false,
+         "PRN122/y2025/d046/.h07.ems.Ab12Cd", false},
+        {"the list's temporary, in a folder never marked", false, ".generated-by-QV_broadcast.lst.Zz9yX8",
+         false},
+        {"the mark's temporary, in a folder never marked", false, ".generated-by-QV_broadcast.txt.Zz9yX8",
+         false},
+        {"its writer's temporary of an hour, marked", true, "PRN120/y2024/d100/.h07.ems.Ab12Cd", true},
+        {"an earlier version's part, marked", true, "PRN120/y2024/d100/h07.ems.part", true},
+        {"an earlier version's part of the mark, marked", true, "generated-by-QV_broadcast.txt.part", true},
+        {"five letters, marked", true, "PRN120/y2024/d100/.h07.ems.Ab12C", false},
+        {"seven letters, marked", true, "PRN120/y2024/d100/.h07.ems.Ab12Cd7", false},
+        {"a sign among the letters, marked", true, "PRN120/y2024/d100/.h07.ems.Ab-2Cd", false},
+        {"a part kept under another name, marked", true, "PRN120/y2024/d100/h07.ems.part.old", false},
+        {"an hour's temporary out of its place, marked", true, "PRN120/.h07.ems.Ab12Cd", false},
+        {"an hour's temporary in the root, marked", true, ".h07.ems.Ab12Cd", false},
+        {"a temporary of no hour, marked", true, "PRN120/y2024/d100/.h7.ems.Ab12Cd", false},
+        {"a temporary's name on a link, marked", true, "PRN120/y2024/d100/.h07.ems.Ab12Cd", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Path("folder")).removeRecursively();
+        if (c.marked) {
+            Run(QStringList{"--hours", "1", "--archive", "folder"} + kFromHour);
+            ASSERT_EQ(exitCode, 0);
+        }
+        const QString file = Path("folder/") + c.file;
+        if (c.link) {
+            ASSERT_TRUE(QFile::link("h05.ems", file));
+        } else {
+            WriteFile(file, content);
+        }
+        const QStringList before = Tree(Path("folder"));
+        EXPECT_EQ(qv::broadcast::WouldFill("folder"), c.removed);
+
+        const QByteArray output =
+            Run(QStringList{"--if-stale", "--hours", "2", "--archive", "folder"} + kFromHour);
+        if (c.removed) {
+            EXPECT_EQ(exitCode, 0) << output.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(file));
+            EXPECT_GT(QFileInfo(Path("folder/" + day + "h06.ems")).size(), 0);
+            EXPECT_EQ(ReadAll(Path("folder/") + kMark).left(20), "The hour files below");
+            continue;
+        }
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_EQ(output, "QV_broadcast: ERROR: nothing written: the folder " +
+                              QFile::encodeName(Path("folder")) + " holds " +
+                              (c.link ? "links" : "files or folders") +
+                              " that QV_broadcast did not write (such as " + c.file +
+                              (c.link ? ", which leads to h05.ems" : "") + ")" + tail);
+        EXPECT_EQ(Tree(Path("folder")), before);
+        if (!c.link) {
+            EXPECT_EQ(ReadAll(file), content);
+        }
+    }
+}
+
+// Its lines name files and folders as Quorvel's do: a newline or a byte that is not UTF-8
+// is shown as \xNN, so that every line stays one line.
+TEST_F(SampleArchive, NamesInItsLinesShowControlsAndBytesThatAreNotUtf8Escaped) {
+    Run(QStringList{"--hours", "1", "--archive", "new\nfolder"} + kFromHour);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(Run(QStringList{"--if-stale", "--hours", "1", "--archive", "new\nfolder"} + kFromHour),
+              "QV_broadcast: the archive new\\x0Afolder already holds every hour\n");
+
+    const QByteArray root = QFile::encodeName(Path(""));
+    ASSERT_TRUE(QDir().mkpath(Path("rec\nords")));
+    const QByteArray stray = root + "rec\nords/notes\xff.txt";
+    const int fd = ::open(stray.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "to do\r\n", 7), 7);
+    ::close(fd);
+    EXPECT_EQ(Run(QStringList{"--archive", "rec\nords"} + kFromHour),
+              "QV_broadcast: ERROR: nothing written: the folder " + root +
+                  "rec\\x0Aords holds files or folders that QV_broadcast did not write (such as "
+                  "notes\\xFF.txt), and generated hours are never added to them\n");
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(::unlink(stray.constData()), 0) << "the file is kept";
+
+    ASSERT_EQ(::symlink("/media/disk\n2/h05.ems", (root + "rec\nords/PRN120").constData()), 0);
+    EXPECT_EQ(Run(QStringList{"--archive", "rec\nords"} + kFromHour),
+              "QV_broadcast: ERROR: nothing written: the folder " + root +
+                  "rec\\x0Aords holds links that QV_broadcast did not write (such as PRN120, which leads to "
+                  "/media/disk\\x0A2/h05.ems), and generated hours are never added to them\n");
+    EXPECT_EQ(exitCode, 1);
+}
+
+// A link that leads nowhere - the folder given, or a folder on the way to it - is a disk or
+// folder that is not there: nothing is made where it leads, not even the first-start files,
+// and one line names it as such and where it leads, with the status of a refusal (1), upon
+// which the run command still starts Quorvel.
+TEST_F(SampleArchive, LinkThatLeadsNowhereIsRefusedAsSuchAndNothingIsMade) {
+    const QByteArray root = QFile::encodeName(Path(""));
+    const QByteArray end = ", which does not exist), and QV_broadcast makes no folder where it leads\n";
+    const struct {
+        const char *name;
+        const char *link; // in the working folder
+        const char *target;
+        const char *argument; // --archive; none: the default archive/
+        QByteArray line;
+    } cases[] = {
+        {"the default archive/, a link to a disk that is not there", "archive", "/nonexistent-disk/sbas",
+         nullptr,
+         "the folder " + root + "archive is a link that leads nowhere (to /nonexistent-disk/sbas" + end},
+        {"the folder given, a link to a folder that is not there", "gone", "missing/sbas", "gone",
+         "the folder " + root + "gone is a link that leads nowhere (to missing/sbas" + end},
+        {"the folder given with a final slash", "gone", "missing/sbas", "gone/",
+         "the folder " + root + "gone is a link that leads nowhere (to missing/sbas" + end},
+        {"a folder behind such a link", "gone", "missing", "gone/sample/2024",
+         "the folder " + root + "gone/sample/2024 lies behind the link " + root +
+             "gone, which leads nowhere (to missing" + end},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *link : {"archive", "gone"})
+            QFile::remove(Path(link));
+        ASSERT_EQ(::symlink(c.target, (root + c.link).constData()), 0);
+        const QStringList before = Tree(Path("."));
+        EXPECT_FALSE(qv::broadcast::WouldFill(c.argument ? c.argument : "archive"));
+
+        QStringList arguments{"--if-stale", "--first-start", "--hours", "1"};
+        if (c.argument)
+            arguments << "--archive" << c.argument;
+        EXPECT_EQ(Run(arguments + kFromHour), "QV_broadcast: ERROR: nothing written: " + c.line);
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_EQ(Tree(Path(".")), before);
+    }
 }
 
 } // namespace

@@ -460,4 +460,56 @@ TEST_F(PixmorphTest, KilledWhileWritingItLeavesTheTemporaryThatDeletionsLookFor)
     EXPECT_TRUE(qv::IsWriteTemporaryOf(QFile::encodeName(Left[0]), "big.png.bmp")) << Left[0].toStdString();
 }
 
+// Quorvel starts the converter without arguments. Given any - a person asking for help, a
+// version, a file name - it converts nothing: a user's own photo.png.bmp keeps its bytes
+// and no file is written. It prints what it does and how it is used; --help (and -h) end
+// with 0, anything else with 2 and one line on standard error that names the argument.
+TEST_F(PixmorphTest, AnyArgumentConvertsNothingAndPrintsTheUsage) {
+    MakeFolder("sub");
+    MakeImage("photo.png");
+    MakeImage("sub/graph.png");
+    MakeFile("photo.png.bmp", "the user's own bitmap, not a copy of photo.png");
+    const QStringList Before = FilesIn("") + FilesIn("sub");
+    const struct {
+        QStringList Arguments;
+        int ExitCode;
+        QString Error; // standard error
+    } Cases[] = {
+        {{"--help"}, 0, ""},
+        {{"-h"}, 0, ""},
+        {{"--help", "-h"}, 0, ""},
+        {{"--version"},
+         2,
+         "Pixmorph: unknown argument \"--version\": it takes none, and converted nothing\r\n"},
+        {{"photo.png"},
+         2,
+         "Pixmorph: unknown argument \"photo.png\": it takes none, and converted nothing\r\n"},
+        {{"--help", "."}, 2, "Pixmorph: unknown argument \".\": it takes none, and converted nothing\r\n"},
+        {{"-platform", "offscreen"},
+         2,
+         "Pixmorph: unknown argument \"-platform\": it takes none, and converted nothing\r\n"},
+        {{""}, 2, "Pixmorph: unknown argument \"\": it takes none, and converted nothing\r\n"},
+        {{"two\nlines"},
+         2,
+         "Pixmorph: unknown argument \"two\\x0Alines\": it takes none, and converted nothing\r\n"},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Arguments.join(' ').toStdString());
+        QProcess Process;
+        Process.setWorkingDirectory(Root());
+        Process.start(PIXMORPH_PROGRAM, Case.Arguments);
+        ASSERT_TRUE(Process.waitForFinished(60000));
+        EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(Process.exitCode(), Case.ExitCode);
+        const QString Out = QString::fromUtf8(Process.readAllStandardOutput());
+        EXPECT_TRUE(Out.startsWith("usage: Pixmorph\r\n")) << Out.toStdString();
+        EXPECT_TRUE(Out.contains("\"x.png.bmp\"")) << Out.toStdString();
+        EXPECT_FALSE(Out.contains("Converting")) << Out.toStdString();
+        EXPECT_FALSE(Out.contains(QRegularExpression("[^\r]\n"))) << "every line ends in CR LF";
+        EXPECT_EQ(QString::fromUtf8(Process.readAllStandardError()), Case.Error);
+        EXPECT_EQ(Contents("photo.png.bmp"), "the user's own bitmap, not a copy of photo.png");
+        EXPECT_EQ(FilesIn("") + FilesIn("sub"), Before) << "nothing written";
+    }
+}
+
 } // namespace

@@ -121,6 +121,46 @@ TEST(WriteFileAtomic, AnyBytesNameTheFileAndItsErrors)
     std::filesystem::remove_all(folder.toStdString());
 }
 
+// Only what mkstemp can have made is a temporary of a write: ".<name>." and six letters or
+// digits. What deletes temporaries takes no other hidden file for one.
+TEST(WriteTemporary, OnlyTheExactShapeOfTheWritersTemporaryIsOne)
+{
+    const struct {
+        QByteArray entry;
+        bool temporary;
+    } cases[] = {
+        {".h07.ems.Ab12Cd", true},
+        {".h07.ems.backup", true}, // six letters: mkstemp may make these too
+        {".h07.ems.000000", true},
+        {".h07.ems.Ab12C", false},   // five
+        {".h07.ems.Ab12Cd3", false}, // seven
+        {".h07.ems.Ab-2Cd", false},
+        {".h07.ems.Ab 2Cd", false},
+        {".h07.ems.A\xffxCdE", false},
+        {".h07.ems.Ab.2Cd", false},
+        {"h07.ems.Ab12Cd", false}, // not hidden
+        {".h07.ems_Ab12Cd", false},
+        {".h07.emsAAb12Cd", false},
+        {".h08.ems.Ab12Cd", false}, // another file's
+        {"..h07.ems.Ab12C", false},
+        {"h07.ems.part", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry.toStdString());
+        EXPECT_EQ(qv::IsWriteTemporaryOf(c.entry, "h07.ems"), c.temporary);
+    }
+    // Every name mkstemp gives the writer's temporary is one.
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    for (int i = 0; i < 20; ++i) {
+        QByteArray temporary = folder + ".h07.ems.XXXXXX";
+        const int fd = ::mkstemp(temporary.data());
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        EXPECT_TRUE(qv::IsWriteTemporaryOf(temporary.mid(folder.size()), "h07.ems")) << temporary.data();
+    }
+}
+
 TEST(ReadableFileName, ShowsEveryByteThatIsNotValidUtf8OrAControlAsHex)
 {
     const struct {

@@ -271,13 +271,16 @@ void RunSteps(RunContext &c, RunEnd &end)
     // about to make new ones: a run that stops earlier keeps them.
     // An image folder that cannot be listed is no failure the guard may swallow: the old
     // graphs would stay to pass for this run's.
+    // Nor is an old graph that stays (a folder in its name's place, an img that cannot be
+    // written): the module's new graphs would mix with it.
     QString unlisted;
+    QStringList kept;
     Step(row.guardedDelete, [&] {
         try {
             for (const QString &pattern : row.deletePatterns)
-                s.DeleteImages(pattern, row.sparedPatterns);
+                kept += s.DeleteImages(pattern, row.sparedPatterns);
             for (const QString &file : row.deleteFiles)
-                s.DeleteImageFile(file);
+                kept += s.DeleteImageFile(file);
         } catch (const qv::FolderListError &e) {
             unlisted = QString::fromLocal8Bit(e.what());
             return;
@@ -287,6 +290,14 @@ void RunSteps(RunContext &c, RunEnd &end)
     });
     if (!unlisted.isEmpty()) {
         AddLines(s, {QStringLiteral("ERROR: ") + unlisted, QStringLiteral("Previous results NOT cleared"), QString()});
+        NotCompleted(s);
+        return;
+    }
+    if (!kept.isEmpty()) {
+        for (const QString &entry : kept)
+            s.AddStatus(QStringLiteral("ERROR: cannot delete ") + entry);
+        AddLines(s, {QStringLiteral("Previous results NOT cleared: %1 file(s) of img could not be deleted").arg(kept.size()),
+                     QString()});
         NotCompleted(s);
         return;
     }
@@ -348,15 +359,20 @@ void RunSteps(RunContext &c, RunEnd &end)
             s.SetItemChecked(item, true);
     }
 
-    // Step 16: the converted PNGs, and files left by the module.
+    // Step 16: the converted PNGs, and files left by the module. The graphs shown are
+    // whole: a file that stays fails none of them, and is only named. The next run of the
+    // analysis deletes it before its module, or stops there.
+    QStringList left;
     Step(true, [&] {
         for (const QString &pattern : row.pngPatterns)
-            s.DeleteConvertedImages(pattern, row.sparedPatterns);
+            left += s.DeleteConvertedImages(pattern, row.sparedPatterns);
     });
     Step(true, [&] {
         for (const QString &file : row.deleteFilesAtEnd)
-            s.DeleteImageFile(file);
+            left += s.DeleteImageFile(file);
     });
+    for (const QString &entry : left)
+        s.AddStatus(QStringLiteral("WARNING: cannot delete ") + entry);
 
     // Step 17.
     AddLines(s, {QString(), QStringLiteral("-------ANALYSIS COMPLETED ------"), QString()});

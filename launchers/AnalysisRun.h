@@ -29,7 +29,9 @@
 //      processList at AfterDownload: the file goes to the current folder of the moment.
 //   7  deletePatterns (DeleteImages, sparing sparedPatterns) and deleteFiles (by name),
 //      guarded or not; converting runs pump once at the end of a guarded block. Then
-//      afterDelete. Old graphs go only now, when the module is about to make new ones.
+//      afterDelete. Old graphs go only now, when the module is about to make new ones. An
+//      entry that stays ends the run, guarded or not, with one "ERROR: cannot delete" line
+//      for each, "Previous results NOT cleared: ..." and the ERROR FOUND line.
 //   8  processingLine, "".
 //   9  RunModule(program, arguments + moduleArguments).
 //  10  ErrorFound ends the run with the ERROR FOUND line.
@@ -42,7 +44,8 @@
 //      exists, with its caption and its item ticked; ReportNoResults when a run finds no
 //      graph to show. showResults replaces 15.
 //  16  converting runs: DeleteConvertedImages(pngPatterns, sparedPatterns), guarded (a PNG
-//      goes only when its BMP copy exists); deleteFilesAtEnd by name, guarded.
+//      goes only when its BMP copy exists); deleteFilesAtEnd by name, guarded. An entry
+//      that stays gets a "WARNING: cannot delete" line; the run still completes.
 //  17  "", "-------ANALYSIS COMPLETED ------", "". dialog.deleteAtEnd deletes the dialog.
 // A run that ends before MakeMenuInvisible, by any stop or failure, ends with
 // RestoreViewerMenus. A step that throws ends the run with its text as an "ERROR:" line, an
@@ -83,14 +86,15 @@ public:
     virtual void SetErrorFlag(bool value) = 0;
     virtual bool ValidatePeriod() = 0;
     // Deletes the entries of img matching the pattern, except those matching one of spared.
-    // Throws qv::FolderListError when img is there and cannot be listed (so does
-    // DeleteImageFile).
-    virtual void DeleteImages(const QString &pattern, const QStringList &spared) = 0;
-    // Deletes one file of img by its name; a file that cannot go stays.
-    virtual void DeleteImageFile(const QString &fileName) = 0;
+    // Returns one text per entry that could not be deleted, "img/<name>: <reason>" (so do
+    // the other deletions). Throws qv::FolderListError when img is there and cannot be
+    // listed (so does DeleteImageFile).
+    virtual QStringList DeleteImages(const QString &pattern, const QStringList &spared) = 0;
+    // Deletes one file of img by its name; a file that is not there is no failure.
+    virtual QStringList DeleteImageFile(const QString &fileName) = 0;
     // Deletes the entries of img matching the pattern (and none of spared) that have their
     // converted copy ("<name>.bmp") beside them: an image the converter could not copy is kept.
-    virtual void DeleteConvertedImages(const QString &pattern, const QStringList &spared) = 0;
+    virtual QStringList DeleteConvertedImages(const QString &pattern, const QStringList &spared) = 0;
     virtual void WriteDownloadConfig() = 0;
     // Runs the download tool with the period argument of the selection.
     virtual void RunDownload() = 0;
@@ -235,7 +239,7 @@ struct RunRow {
     QStringList deletePatterns; // old graphs, wildcards in img
     QStringList sparedPatterns; // graphs of another run that deletePatterns and pngPatterns also match
     QStringList deleteFiles;    // old graphs, by name in img
-    bool guardedDelete = false; // failures of the deletions are ignored
+    bool guardedDelete = false; // exceptions of the deletions are ignored
     RunHook afterDelete;
 
     bool download = true; // false: the messages of an earlier download are analysed

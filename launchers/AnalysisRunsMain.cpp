@@ -38,7 +38,10 @@ public:
     void RestoreViewerMenus() override { m_.RestoreViewerMenus(); }
     void SetErrorFlag(bool value) override { m_.SetErrorFlag(value); }
     bool ValidatePeriod() override { return m_.ValidatePeriod(); }
-    void DeleteImages(const QString &pattern, const QStringList &spared) override { m_.DeleteImages(pattern, spared); }
+    QStringList DeleteImages(const QString &pattern, const QStringList &spared) override
+    {
+        return m_.DeleteImages(pattern, spared);
+    }
     void WriteDownloadConfig() override { m_.WriteDownloadConfig(); }
     void RunDownload() override
     {
@@ -94,12 +97,12 @@ public:
     {
         m_.ShowFirstGraph(fileName, caption);
     }
-    void DeleteImageFile(const QString &fileName) override { m_.DeleteImageFile(fileName); }
+    QStringList DeleteImageFile(const QString &fileName) override { return m_.DeleteImageFile(fileName); }
     void ReportNoResults() override { m_.ReportNoResults(); }
     void ReleaseViewerGraph() override { m_.ReleaseViewerGraph(); }
-    void DeleteConvertedImages(const QString &pattern, const QStringList &spared) override
+    QStringList DeleteConvertedImages(const QString &pattern, const QStringList &spared) override
     {
-        DeleteConvertedImageEntries(pattern, spared);
+        return DeleteConvertedImageEntries(pattern, spared);
     }
     // Source: TempImage of AddCopyright, sized to the module's graph; target: the canvas
     // of TempImage1 of Imagecopy, which keeps its bitmap from one crop to the next.

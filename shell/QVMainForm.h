@@ -190,12 +190,12 @@ public:
     void MakeMenuInvisible();
     // Deletes every entry of img matching the wildcard and none of spared, whatever bytes
     // its name holds, and the temporary files that writes of such names left behind when
-    // stopped midway; entries that cannot go stay. The viewer stops offering the graphs
-    // deleted (GraphsDeleted).
-    void DeleteImages(const QString &pattern, const QStringList &spared = {});
+    // stopped midway. Entries that cannot go stay and are returned, one text each:
+    // "img/<name>: <reason>". The viewer stops offering the graphs deleted (GraphsDeleted).
+    QStringList DeleteImages(const QString &pattern, const QStringList &spared = {});
     // Deletes one file of img by its name, and the temporary files that writes of it left
-    // behind; a file that cannot go stays. As DeleteImages.
-    void DeleteImageFile(const QString &fileName);
+    // behind. As DeleteImages; a file that is not there is no failure.
+    QStringList DeleteImageFile(const QString &fileName);
     // Runs img/Pixmorph with img as the current directory; without img nothing runs. False,
     // said in Status, when the converter could not start, ended by a signal, could not
     // convert an image of img matching own and none of spared (the run's own graphs, named

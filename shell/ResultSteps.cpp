@@ -130,6 +130,19 @@ QStringList TemporaryPatterns(const QStringList &patterns)
     return temporaries;
 }
 
+// Deletes img/<name>. One that is gone already is no failure; one that stays (a folder, say)
+// is added to kept as "img/<name>: <reason>".
+void DeleteImageEntry(const QByteArray &name, QStringList &kept, QSet<QString> *deleted)
+{
+    const QString shown = qv::ReadableFileName(name);
+    if (::unlink((kImageFolder + name).constData()) == 0) {
+        if (deleted)
+            deleted->insert(shown);
+    } else if (errno != ENOENT) {
+        kept << QStringLiteral("img/") + shown + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    }
+}
+
 } // namespace
 
 QList<QByteArray> ImageFolderEntries(const QString &pattern, const QStringList &spared)
@@ -152,47 +165,47 @@ QStringList DeleteImageEntries(const QString &pattern, const QStringList &spared
         if ((Matches(patterns, name) && !Matches(spared, name)) ||
             (Matches(temporaries, name) && !Matches(sparedTemporaries, name)))
             names.push_back(std::move(name));
-    for (const QByteArray &name : names) {
-        const QString shown = qv::ReadableFileName(name);
-        if (::unlink((kImageFolder + name).constData()) != 0)
-            kept << QStringLiteral("img/") + shown + QStringLiteral(": ") +
-                        QString::fromLocal8Bit(std::strerror(errno));
-        else if (deleted)
-            deleted->insert(shown);
-    }
+    for (const QByteArray &name : names)
+        DeleteImageEntry(name, kept, deleted);
     return kept;
 }
 
-bool DeleteImageFileAndTemporaries(const QString &fileName)
+QStringList DeleteImageFileAndTemporaries(const QString &fileName, QSet<QString> *deleted)
 {
+    QStringList kept;
     const QByteArray name = QFile::encodeName(fileName);
     for (const QByteArray &entry : qv::ListFolderEntryNames(kImageFolder, QStringLiteral("img")))
         if (qv::IsWriteTemporaryOf(entry, name))
-            ::unlink((kImageFolder + entry).constData());
-    return ::unlink((kImageFolder + name).constData()) == 0;
+            DeleteImageEntry(entry, kept, deleted);
+    DeleteImageEntry(name, kept, deleted);
+    return kept;
 }
 
-void DeleteConvertedImageEntries(const QString &pattern, const QStringList &spared)
+QStringList DeleteConvertedImageEntries(const QString &pattern, const QStringList &spared)
 {
     // An image the converter could not copy stays: it is the only form of that graph.
+    QStringList kept;
     struct stat copy;
     for (const QByteArray &path : ImageFolderEntries(pattern, spared))
         if (::stat((path + ".bmp").constData(), &copy) == 0)
-            ::unlink(path.constData());
+            DeleteImageEntry(path.mid(kImageFolder.size()), kept, nullptr);
+    return kept;
 }
 
-void TMainFrm::DeleteImages(const QString &pattern, const QStringList &spared)
+QStringList TMainFrm::DeleteImages(const QString &pattern, const QStringList &spared)
 {
-    // An entry that cannot be deleted (a folder, say) stays.
     QSet<QString> deleted;
-    DeleteImageEntries(pattern, spared, &deleted);
+    const QStringList kept = DeleteImageEntries(pattern, spared, &deleted);
     GraphsDeleted(deleted);
+    return kept;
 }
 
-void TMainFrm::DeleteImageFile(const QString &fileName)
+QStringList TMainFrm::DeleteImageFile(const QString &fileName)
 {
-    if (DeleteImageFileAndTemporaries(fileName))
-        GraphsDeleted({fileName});
+    QSet<QString> deleted;
+    const QStringList kept = DeleteImageFileAndTemporaries(fileName, &deleted);
+    GraphsDeleted(deleted);
+    return kept;
 }
 
 void TMainFrm::GraphsDeleted(const QSet<QString> &deleted)

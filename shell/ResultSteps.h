@@ -28,14 +28,15 @@ QList<QByteArray> ImageFolderEntries(const QString &pattern, const QStringList &
 QStringList DeleteImageEntries(const QString &pattern, const QStringList &spared = {},
                                QSet<QString> *deleted = nullptr);
 
-// Deletes img/<fileName> and the temporary files that writes of it left behind; true when
-// the file itself was deleted. Throws qv::FolderListError, deleting nothing, when img is
-// there and cannot be listed.
-bool DeleteImageFileAndTemporaries(const QString &fileName);
+// Deletes img/<fileName> and the temporary files that writes of it left behind, adding the
+// name of each one deleted to deleted when given. Returns, as DeleteImageEntries, one text
+// per entry that is there and could not be deleted. Throws qv::FolderListError, deleting
+// nothing, when img is there and cannot be listed.
+QStringList DeleteImageFileAndTemporaries(const QString &fileName, QSet<QString> *deleted = nullptr);
 
 // Deletes the entries that ImageFolderEntries finds that have their converted copy
-// ("<name>.bmp") beside them.
-void DeleteConvertedImageEntries(const QString &pattern, const QStringList &spared);
+// ("<name>.bmp") beside them. Returns, as DeleteImageEntries, the entries that stayed.
+QStringList DeleteConvertedImageEntries(const QString &pattern, const QStringList &spared);
 
 // The images named in the converter's output lines as not converted, each as
 // "img/<name>" when it lies in imageFolder (the converter's working folder).

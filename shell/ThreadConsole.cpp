@@ -38,20 +38,23 @@ qsizetype OpenCharacterLength(const QByteArray &data)
 
 ConsoleEcho::Piece ConsoleEcho::Take(const QByteArray &bytes)
 {
-    const qsizetype nul = bytes.indexOf('\0');
     // Qt's stateful decoder drops the byte that follows a broken character held over from
     // the previous read (an "E" of "ERROR:" too), so the open character is carried here and
     // every piece decoded on its own.
-    QByteArray data = open_ + (nul < 0 ? bytes : bytes.left(nul));
+    QByteArray data = open_ + bytes;
     const qsizetype openLength = OpenCharacterLength(data);
     open_ = data.right(openLength);
     data.chop(openLength);
-    const QString text = NormalizeLineBreaks(QString::fromUtf8(data));
+    // Every byte counts, a NUL's neighbours too: the NUL itself is shown as a stray byte
+    // is, so that neither the memo nor the marker check loses what follows it.
+    QString decoded = QString::fromUtf8(data);
+    decoded.replace(QChar(u'\0'), QChar::ReplacementCharacter);
+    const QString text = NormalizeLineBreaks(decoded);
     const QString seen = tail_ + text;
     Piece piece{text, !lineEnded_, seen.contains(kErrorMarker)};
     tail_ = seen.right(kErrorMarker.size() - 1);
-    // A piece that brings no text (a NUL first, or only part of a character) leaves the
-    // memo and the open line as they were.
+    // A piece that brings no text (only part of a character) leaves the memo and the open
+    // line as they were.
     if (!text.isEmpty())
         lineEnded_ = text.endsWith(u'\n');
     return piece;

@@ -29,7 +29,8 @@ public:
         bool errorMarker;   // "ERROR:" seen, also when the previous piece held its start
     };
 
-    // Takes the bytes of one read: the text up to the first NUL byte.
+    // Takes the bytes of one read, every one of them: a NUL byte becomes U+FFFD, as does a
+    // byte that is no UTF-8.
     Piece Take(const QByteArray &bytes);
 
     // Shows a piece in the memo: new lines, or the rest of the memo's open last line.

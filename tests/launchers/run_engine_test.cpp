@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -32,11 +33,12 @@ struct Recorder : RunServices {
     void RestoreViewerMenus() override { ++restores; }
     void SetErrorFlag(bool v) override { calls << QString("SetErrorFlag %1").arg(v); }
     bool ValidatePeriod() override { calls << "ValidatePeriod"; return periodValid; }
-    void DeleteImages(const QString &p, const QStringList &spared) override
+    QStringList DeleteImages(const QString &p, const QStringList &spared) override
     {
         calls << "DeleteImages " + p + Sparing(spared);
         if (deleteThrows)
             throw std::runtime_error("locked");
+        return Kept();
     }
     void WriteDownloadConfig() override { calls << "WriteDownloadConfig"; }
     void RunDownload() override { calls << "RunDownload"; }
@@ -68,17 +70,19 @@ struct Recorder : RunServices {
     void ShowFirstGraph(const QString &f, const QString &c) override { calls << "ShowFirstGraph " + f + " | " + c; }
     void ReportNoResults() override { calls << "ReportNoResults"; }
     void ReleaseViewerGraph() override { calls << "ReleaseViewerGraph"; }
-    void DeleteImageFile(const QString &f) override
+    QStringList DeleteImageFile(const QString &f) override
     {
         calls << "DeleteImageFile " + f;
         if (deleteThrows)
             throw std::runtime_error("locked");
+        return Kept();
     }
-    void DeleteConvertedImages(const QString &p, const QStringList &spared) override
+    QStringList DeleteConvertedImages(const QString &p, const QStringList &spared) override
     {
         calls << "DeleteConvertedImages " + p + Sparing(spared);
         if (deleteThrows)
             throw std::runtime_error("locked");
+        return Kept();
     }
     void CropGraph(const GraphCrop &c) override
     {
@@ -114,6 +118,11 @@ struct Recorder : RunServices {
         if (listThrows)
             throw std::runtime_error("process.lst is read-only");
     }
+
+    // What the deletion just recorded leaves: keptBy gets its call and how many calls came
+    // before it.
+    std::function<QStringList(const QString &call, qsizetype index)> keptBy;
+    QStringList Kept() const { return keptBy ? keptBy(calls.last(), calls.size() - 1) : QStringList{}; }
 
     static QString Sparing(const QStringList &spared)
     {
@@ -731,6 +740,79 @@ TEST_F(RunRows, MessageLossRunDeletesItsTwoGraphsByNameGuarded)
     EXPECT_TRUE(c.contains("ShowFirstGraph QV_MT_GAP_1.bmp | Message Gap Analysis"));
     EXPECT_EQ(r.Checked(), QStringList{"FullGraph1"});
     EXPECT_EQ(r.status.last(2).first(), "-------ANALYSIS COMPLETED ------");
+}
+
+// An old graph that stays would pass for the new run's: guarded or not, every deletion is
+// tried, each entry that stays is named, and the run ends before its module.
+TEST_F(RunRows, OldGraphThatCannotBeDeletedStopsTheRunBeforeTheModule)
+{
+    const QString notCompleted = "-------ERROR FOUND: ANALYSIS NOT COMPLETED ------";
+    const struct Case {
+        const char *name;
+        RunRow row;
+        QString failing; // the deletion call that leaves entries
+        QStringList deletions;
+    } cases[] = {
+        {"pattern, unguarded", Row("BtnLTCClick"), "DeleteImages QV_LTC*.bmp", {"DeleteImages QV_LTC*.bmp"}},
+        {"first of two patterns, guarded, converting", Row("BtnFCDFClick"), "DeleteImages QV_FCDF*.png",
+         {"DeleteImages QV_FCDF*.png", "DeleteImages QV_FCDF*.bmp"}},
+        {"pattern sparing another analysis's graphs", WithoutDialog("BtnXPLClick"),
+         "DeleteImages QV_XPL*.png.bmp sparing QV_XPL_MAP*",
+         {"DeleteImages QV_XPL*.png sparing QV_XPL_MAP*", "DeleteImages QV_XPL*.png.bmp sparing QV_XPL_MAP*"}},
+        {"first of two files by name, guarded", Row("BtnMsgGapsClick"), "DeleteImageFile QV_MT_GAP_1.bmp",
+         {"DeleteImageFile QV_MT_GAP_1.bmp", "DeleteImageFile QV_MT_GAP_2.bmp"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder r;
+        r.keptBy = [&c](const QString &call, qsizetype) {
+            return call == c.failing ? QStringList{"img/a: Is a directory", "img/.a.Xy12Zq: Permission denied"}
+                                     : QStringList{};
+        };
+        ExecuteRun(c.row, r);
+        EXPECT_EQ(r.calls.filter("Delete"), c.deletions);
+        EXPECT_TRUE(r.calls.filter("RunModule").isEmpty());
+        EXPECT_EQ(r.status.mid(r.status.indexOf("ERROR: cannot delete img/a: Is a directory")),
+                  (QStringList{"ERROR: cannot delete img/a: Is a directory",
+                               "ERROR: cannot delete img/.a.Xy12Zq: Permission denied",
+                               "Previous results NOT cleared: 2 file(s) of img could not be deleted", "",
+                               notCompleted}));
+        EXPECT_FALSE(r.status.contains("Processing the Messages...."));
+        EXPECT_FALSE(r.calls.contains("ShowPleaseWait"));
+        EXPECT_EQ(r.restores, 1);
+    }
+}
+
+// After the results are shown, a file that stays is named and fails nothing.
+TEST_F(RunRows, FileThatStaysAtTheEndOfARunIsNamedAndTheRunCompletes)
+{
+    const struct Case {
+        const char *name;
+        RunRow row;
+        QString failing;
+        const char *shown;
+    } cases[] = {
+        {"converted image", Row("BtnFCDFClick"), "DeleteConvertedImages QV_FCDF*.png",
+         "ShowFirstGraph QV_FCDF_PRN120.png.bmp | Fast Corrections Degradtion Factor"},
+        {"file by name", Row("MnuMTDistributionClick"), "DeleteImageFile hist_mt.png",
+         "ShowFirstGraph hist_mt.png.bmp | Message Type Distribution"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder r;
+        r.graphs = {"QV_FCDF_PRN120.png.bmp"};
+        // Only the deletion after the first graph is shown leaves its entry.
+        r.keptBy = [&c, &r](const QString &call, qsizetype index) {
+            const bool atEnd = r.calls.indexOf(c.shown) >= 0 && r.calls.indexOf(c.shown) < index;
+            return call == c.failing && atEnd ? QStringList{"img/x.png: Is a directory"} : QStringList{};
+        };
+        ExecuteRun(c.row, r);
+        EXPECT_TRUE(r.calls.contains(c.shown));
+        EXPECT_EQ(r.status.last(4), (QStringList{"WARNING: cannot delete img/x.png: Is a directory", "",
+                                                 "-------ANALYSIS COMPLETED ------", ""}));
+        EXPECT_FALSE(r.status.join('\n').contains("ERROR"));
+        EXPECT_FALSE(r.calls.contains("ReleaseViewerGraph"));
+    }
 }
 
 TEST_F(RunRows, DistributionRunCropsBeforeTheViewerResetAndDeletesThePngLast)

@@ -8,6 +8,10 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTimer>
+#include <functional>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -312,6 +316,99 @@ TEST_F(RunFailures, ImageFolderThatCannotBeListedStopsTheRunBeforeTheModule)
     }
     QFile::remove("img");
     QDir().rename("img.kept", "img");
+}
+
+// An old graph that stays would pass for this run's, or the new one could not be written in
+// its place: the run names it and stops before the module. A name taken by a folder that
+// holds a file stays for every user, root too.
+TEST_F(RunFailures, OldGraphThatCannotBeDeletedStopsTheRunBeforeTheModule)
+{
+    DownloadSucceeds();
+    for (const char *module : {"QV_LTC", "QV_FCDF", "QV_MT_GAP", "QV_MT_Distrib"})
+        StandIn(module, "touch module-ran\n");
+    const struct Case {
+        const char *name;
+        qv::SpeedButton *TMainFrm::*button;
+        std::function<bool()> arrange; // false: the case cannot be made to fail here
+        QStringList errors;
+    } cases[] = {
+        {"graph of a pattern, unguarded", &TMainFrm::BtnLTC,
+         [] { return QDir().mkpath("img/QV_LTC_PRN005_1.bmp/kept"); },
+         {"ERROR: cannot delete img/QV_LTC_PRN005_1.bmp: Is a directory"}},
+        {"temporary of a graph's write", &TMainFrm::BtnLTC,
+         [] { return QDir().mkpath("img/.QV_LTC_PRN005_2.bmp.Ab12Cd/kept"); },
+         {"ERROR: cannot delete img/.QV_LTC_PRN005_2.bmp.Ab12Cd: Is a directory"}},
+        {"graphs of two patterns, guarded", &TMainFrm::BtnFCDF,
+         [] { return QDir().mkpath("img/QV_FCDF_PRN120.png/kept") && QDir().mkpath("img/QV_FCDF_PRN120.png.bmp/kept"); },
+         {"ERROR: cannot delete img/QV_FCDF_PRN120.png: Is a directory",
+          "ERROR: cannot delete img/QV_FCDF_PRN120.png.bmp: Is a directory"}},
+        {"first of two graphs by name, guarded", &TMainFrm::BtnMsgGaps,
+         [] { return QDir().mkpath("img/QV_MT_GAP_1.bmp/kept"); },
+         {"ERROR: cannot delete img/QV_MT_GAP_1.bmp: Is a directory"}},
+        {"image by its name", &TMainFrm::BtnMTDistrib,
+         [] { return QDir().mkpath("img/hist_mt.png/kept"); },
+         {"ERROR: cannot delete img/hist_mt.png: Is a directory"}},
+        {"img not writable", &TMainFrm::BtnLTC,
+         [] {
+             QFile("img/QV_LTC_PRN005_1.bmp").open(QIODevice::WriteOnly);
+             ::chmod("img", 0555);
+             // Whoever may write any folder (root) deletes it all the same.
+             return ::access("img", W_OK) != 0;
+         },
+         {"ERROR: cannot delete img/QV_LTC_PRN005_1.bmp: Permission denied"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The message loss run deletes it after the one it cannot: the pass goes on.
+        ASSERT_TRUE(QFile("img/QV_MT_GAP_2.bmp").open(QIODevice::WriteOnly));
+        if (!c.arrange()) {
+            ::chmod("img", 0755);
+            std::cout << "[ SKIPPED  ] " << c.name << ": this user deletes in any folder\n";
+            continue;
+        }
+        MainFrm->Status->Lines().Clear();
+        (MainFrm->*c.button)->click();
+        ::chmod("img", 0755);
+        const QStringList expected = c.errors + QStringList{QStringLiteral("Previous results NOT cleared: %1 file(s) of "
+                                                                           "img could not be deleted")
+                                                                .arg(c.errors.size()),
+                                                            "", kNotCompleted};
+        EXPECT_EQ(Status().last(expected.size()), expected) << StatusText().toStdString();
+        EXPECT_FALSE(Status().contains("Processing the Messages...."));
+        EXPECT_FALSE(QFile::exists("module-ran"));
+        EXPECT_EQ(QFile::exists("img/QV_MT_GAP_2.bmp"), c.button != &TMainFrm::BtnMsgGaps);
+        EXPECT_TRUE(MainFrm->ToolBar1->isEnabled());
+        EXPECT_TRUE(ui_.errors.isEmpty()) << ui_.errors.join('\n').toStdString();
+        EXPECT_FALSE(PleaseWaitOnScreen());
+        // Mended for the next case.
+        for (const QString &folder : QDir("img").entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            QDir("img/" + folder).removeRecursively();
+    }
+}
+
+// The run's graphs are shown whole: a file it cannot delete after them is named and fails
+// nothing, and the next run of the analysis stops before its module until it is gone.
+TEST_F(RunFailures, FileThatStaysAtTheEndIsNamedAndStopsTheNextRun)
+{
+    DownloadSucceeds();
+    WriteModuleGraph({640, 500});
+    StandIn("QV_MT_Distrib", "touch module-ran\nmkdir -p img/hist_mt.png/kept\ncp module_graph.bmp img/hist_mt.png.bmp\n");
+    MainFrm->BtnMTDistrib->click();
+    EXPECT_EQ(Status().last(8), (QStringList{"Plotting Graphs... Please Wait.", "", "GRAPHICAL OUTPUT FULLY PRODUCED.", "",
+                                             "WARNING: cannot delete img/hist_mt.png: Is a directory", "",
+                                             "-------ANALYSIS COMPLETED ------", ""}))
+        << StatusText().toStdString();
+    EXPECT_TRUE(FrmViewer->isVisible());
+    EXPECT_TRUE(QFile::remove("module-ran"));
+
+    MainFrm->Status->Lines().Clear();
+    MainFrm->BtnMTDistrib->click();
+    EXPECT_EQ(Status().last(4), (QStringList{"ERROR: cannot delete img/hist_mt.png: Is a directory",
+                                             "Previous results NOT cleared: 1 file(s) of img could not be deleted", "",
+                                             kNotCompleted}))
+        << StatusText().toStdString();
+    EXPECT_FALSE(QFile::exists("module-ran"));
+    EXPECT_TRUE(ui_.errors.isEmpty()) << ui_.errors.join('\n').toStdString();
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Plays a child program for the runner tests. Each argument is one step, done in order:
-//   out:TEXT      write TEXT to standard output (\n, \r, \t and \\ are decoded)
+//   out:TEXT      write TEXT to standard output (\n, \r, \t, \0 and \\ are decoded)
 //   err:TEXT      write TEXT to standard error
 //   sleep:MS      wait MS milliseconds
 //   stdin         read standard input to its end, then print "stdin:<bytes read>\n"
@@ -37,7 +37,7 @@ std::string Decode(const std::string &s)
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '\\' && i + 1 < s.size()) {
             const char c = s[++i];
-            r += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
+            r += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c == '0' ? '\0' : c;
         } else {
             r += s[i];
         }

@@ -17,6 +17,9 @@ const QString kHelper = QStringLiteral(QV_CHILD_HELPER);
 
 QStringList Lines(const qv::Memo &memo) { return memo.Lines().Strings(); }
 
+// The bytes of a literal, NUL bytes included.
+template <qsizetype N> QByteArray Bytes(const char (&text)[N]) { return QByteArray(text, N - 1); }
+
 } // namespace
 
 TEST(NormalizeLineBreaks, PutsACarriageReturnBeforeEveryLoneLineFeed)
@@ -45,7 +48,19 @@ TEST(ConsoleEcho, PiecesBecomeMemoLinesAndTheMarkerIsFound)
         {"line break inside a continued piece", {"ab", "c\nd"}, {"abc", "d"}, false},
         {"lone CR kept inside its line", {"a\rb\n"}, {"a\rb", ""}, false},
         {"CR and LF split by a read", {"a\r", "\nb"}, {"a\r", "b"}, false},
-        {"text after a NUL byte dropped", {QByteArray("ab\0cd\n", 6), "e"}, {"abe"}, false},
+        {"NUL byte shown as the replacement character", {Bytes("ab\0cd\n"), "e"},
+         {"ab\uFFFDcd", "", "e"}, false},
+        {"marker after a NUL byte", {Bytes("abc\0ERROR: x\r\nnext line\r\n")},
+         {"abc\uFFFDERROR: x", "next line", ""}, true},
+        {"marker right after a NUL byte that starts a piece", {"x", Bytes("\0ERROR: y")},
+         {"x\uFFFDERROR: y"}, true},
+        {"marker split by a read after a NUL byte", {Bytes("\0ERR"), "OR: z\n"}, {"\uFFFDERROR: z", ""},
+         true},
+        {"NUL byte alone continues the open line", {"ab", QByteArray(1, '\0'), "cd\n"}, {"ab\uFFFDcd", ""}, false},
+        {"NUL byte after a character split by a read", {"caf\xC3", Bytes("\0ERROR:")},
+         {"caf\uFFFD\uFFFDERROR:"}, true},
+        {"NUL byte inside the marker is no marker", {Bytes("ERR\0OR: x\n")}, {"ERR\uFFFDOR: x", ""}, false},
+        {"other control characters kept", {"a\tb\x07" "c\x1B[1md\n"}, {"a\tb\x07" "c\x1B[1md", ""}, false},
         {"character split by a read", {"caf\xC3", "\xA9\n"}, {"caf\u00E9", ""}, false},
         {"byte that is no UTF-8 replaced", {"caf\xE9 ok\n"}, {"caf\uFFFD ok", ""}, false},
         {"broken character at the end of a read keeps the next byte", {"caf\xE9", "ERROR: x\n"},
@@ -184,6 +199,32 @@ TEST_F(RunChildTest, JoinedOutputScrollsIntoStatusAndTheMarkerSetsTheFlag)
     EXPECT_EQ(Added(), (QStringList{"Reading", "", "ERROR: No input data available", "", "done", ""}));
     EXPECT_TRUE(form_->ErrorFound());
     EXPECT_EQ(form_->Console, nullptr);
+}
+
+// A NUL byte in a piece hides neither the lines after it nor a marker among them.
+TEST_F(RunChildTest, OutputAfterANulByteIsShownAndItsMarkerSetsTheFlag)
+{
+    const struct Case {
+        const char *name;
+        QStringList steps;
+        QStringList added;
+        bool flagged;
+    } cases[] = {
+        {"marker after a NUL in one write", {"out:abc\\0ERROR: x\\r\\nnext line\\r\\n"},
+         {"abc\uFFFDERROR: x", "next line", "", ""}, true},
+        {"marker at the start of a write after a NUL", {"out:ok\\0", "sleep:30", "err:\\0ERROR: y\\n"},
+         {"ok\uFFFD\uFFFDERROR: y", "", ""}, true},
+        {"NUL without a marker", {"out:a\\0b\\n"}, {"a\uFFFDb", "", ""}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        form_->Status->Lines().Clear();
+        form_->Status->Lines().Add("earlier");
+        form_->SetErrorFlag(false);
+        form_->RunChild(kHelper, c.steps);
+        EXPECT_EQ(Added(), c.added);
+        EXPECT_EQ(form_->ErrorFound(), c.flagged);
+    }
 }
 
 TEST_F(RunChildTest, FlagIsNeverClearedByALaterCleanChild)

@@ -638,6 +638,55 @@ TEST_F(ResultStepsTest, ClearAllNamesAnEntryItCannotDeleteReadablyWhateverItsByt
     std::filesystem::remove_all("img");
 }
 
+// Each deletion of a run tells which entries stayed, so that the run can name them; an
+// entry that is not there is no failure.
+TEST_F(ResultStepsTest, DeletionsReturnEveryEntryThatStays)
+{
+    const struct {
+        const char *name;
+        std::vector<QByteArray> folders; // each holds a file, so that no one can delete it
+        std::vector<QByteArray> files;
+        std::function<QStringList()> act;
+        QStringList kept;
+        std::vector<QByteArray> left; // files left besides the folders
+    } cases[] = {
+        {"by pattern", {"QV_UDRE_PRN001_1.bmp", ".QV_UDRE_PRN002_1.bmp.Ab12Cd"}, {"QV_UDRE_PRN003_1.bmp"},
+         [&] { return main->DeleteImages("QV_UDRE_*.bmp"); },
+         {"img/.QV_UDRE_PRN002_1.bmp.Ab12Cd: Is a directory", "img/QV_UDRE_PRN001_1.bmp: Is a directory"},
+         {}},
+        {"by name", {"hist_mt.png"}, {".hist_mt.png.Zz9Yy8"},
+         [&] { return main->DeleteImageFile("hist_mt.png"); }, {"img/hist_mt.png: Is a directory"}, {}},
+        {"temporary of a name", {".hist_mt.png.Zz9Yy8"}, {"hist_mt.png"},
+         [&] { return main->DeleteImageFile("hist_mt.png"); }, {"img/.hist_mt.png.Zz9Yy8: Is a directory"}, {}},
+        {"name not there", {}, {"hist_mt.png.bmp"}, [&] { return main->DeleteImageFile("hist_mt.png"); }, {},
+         {"hist_mt.png.bmp"}},
+        {"converted images", {"QV_SI_A.png", "QV_SI_C\xff.png"},
+         {"QV_SI_A.png.bmp", "QV_SI_B.png", "QV_SI_B.png.bmp", "QV_SI_C\xff.png.bmp", "QV_SI_D.png"},
+         [] { return DeleteConvertedImageEntries("QV_SI*.png", {}); },
+         {"img/QV_SI_A.png: Is a directory", "img/QV_SI_C\\xFF.png: Is a directory"},
+         {"QV_SI_A.png.bmp", "QV_SI_B.png.bmp", "QV_SI_C\xff.png.bmp", "QV_SI_D.png"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("img");
+        ASSERT_TRUE(QDir().mkdir("img"));
+        for (const QByteArray &folder : c.folders) {
+            ASSERT_EQ(::mkdir(("img/" + folder).constData(), 0755), 0);
+            TouchRaw("img/" + folder + "/inside");
+        }
+        for (const QByteArray &file : c.files)
+            TouchRaw("img/" + file);
+        QStringList kept = c.act();
+        kept.sort();
+        EXPECT_EQ(kept, c.kept);
+        std::vector<QByteArray> left = c.folders;
+        left.insert(left.end(), c.left.begin(), c.left.end());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(ImageFolderNames(), left);
+    }
+    std::filesystem::remove_all("img");
+}
+
 // A folder that cannot be listed hides what it holds: saying "Cleared" would be a guess.
 TEST_F(ResultStepsTest, ClearAllSaysSoWhenTheImageFolderCannotBeListed)
 {

@@ -17,6 +17,7 @@
 #include "platform/gui/UserInterface.h"
 #include "shell/AboutBox.h"
 #include "shell/QVMainForm.h"
+#include "shell/ThreadConsole.h"
 #include "shell/WorkForms.h"
 #include "viewer/FormViewer.h"
 
@@ -130,6 +131,10 @@ int RunQuorvel()
             return 1;
         // From here on no child outlives the program, however it ends.
         qv::ChildGuard::Start(workingFolder.Descriptor());
+        qv::ChildGuard::OnReplaced([](const qv::ChildGuard::Replacement &replacement) {
+            if (MainFrm)
+                MainFrm->SayBetweenChildOutputs(GuardReplacedLine(replacement));
+        });
         CreateForms(application);
         application.Run();
     } catch (...) {

@@ -52,11 +52,28 @@ void CreateForms(qv::Application &application)
     application.CreateForm(FrmXPLMAPAnalysis);
 }
 
-QString AlreadyRunningText(const QString &folder)
+QString AlreadyRunningText(const QString &folder, const std::vector<qv::FolderLock::Holder> &holders)
 {
-    return QStringLiteral("Quorvel is already running in the working folder %1. "
-                          "Only one Quorvel can run in a working folder at a time.")
-        .arg(folder);
+    QString text = QStringLiteral("Quorvel is already running in the working folder %1. "
+                                  "Only one Quorvel can run in a working folder at a time.")
+                       .arg(folder);
+    if (holders.empty())
+        return text;
+    // What to look for in the process list: a Quorvel, or a guard that still holds the folder
+    // because it has been stopped.
+    QStringList named;
+    for (const qv::FolderLock::Holder &holder : holders) {
+        QString about = holder.name;
+        if (holder.stopped)
+            about += about.isEmpty() ? QStringLiteral("stopped") : QStringLiteral(", stopped");
+        named << (about.isEmpty() ? QString::number(holder.pid)
+                                  : QStringLiteral("%1 (%2)").arg(holder.pid).arg(about));
+    }
+    const QString last = named.takeLast();
+    text += named.isEmpty()
+                ? QStringLiteral(" The folder is held by process %1.").arg(last)
+                : QStringLiteral(" The folder is held by processes %1 and %2.").arg(named.join(", "), last);
+    return text;
 }
 
 QString FolderNotUtf8Text(const QString &folder)
@@ -114,7 +131,7 @@ bool ClaimWorkingFolder(qv::FolderLock &lock)
             break;
         QThread::msleep(50);
     }
-    TellAtStart(AlreadyRunningText(folder));
+    TellAtStart(AlreadyRunningText(folder, qv::FolderLock::Holders(folder)));
     return false;
 }
 

@@ -159,6 +159,9 @@ public:
     // (AbortRunIfClosing); once closing, no child is started.
     bool RunChild(const QString &program, const QStringList &arguments = {},
                   ExitStatus exitStatus = ExitStatus::Judged);
+    // Adds line to Status; while a child's output comes, once that has ended, so that the
+    // line never breaks into the output.
+    void SayBetweenChildOutputs(const QString &line);
     // The controls that start a run; nested calls pair up, the outermost pair counts.
     void DisableControls();
     void EnableControls();
@@ -300,6 +303,9 @@ private:
     int controlsDisabled_ = 0;
     // How the last child that RunChild ran ended.
     qv::ChildEnd lastChildEnd_;
+    // Lines said while a child's output came, shown when it has ended.
+    QStringList heldLines_;
+    void ShowHeldLines();
 };
 
 extern TMainFrm *MainFrm;

@@ -17,6 +17,7 @@
 #include "platform/gui/UserInterface.h"
 #include "shell/AboutBox.h"
 #include "shell/QVMainForm.h"
+#include "shell/ThreadConsole.h"
 #include "shell/WorkForms.h"
 #include "viewer/FormViewer.h"
 
@@ -51,11 +52,28 @@ void CreateForms(qv::Application &application)
     application.CreateForm(FrmXPLMAPAnalysis);
 }
 
-QString AlreadyRunningText(const QString &folder)
+QString AlreadyRunningText(const QString &folder, const std::vector<qv::FolderLock::Holder> &holders)
 {
-    return QStringLiteral("Quorvel is already running in the working folder %1. "
-                          "Only one Quorvel can run in a working folder at a time.")
-        .arg(folder);
+    QString text = QStringLiteral("Quorvel is already running in the working folder %1. "
+                                  "Only one Quorvel can run in a working folder at a time.")
+                       .arg(folder);
+    if (holders.empty())
+        return text;
+    // What to look for in the process list: a Quorvel, or a guard that still holds the folder
+    // because it has been stopped.
+    QStringList named;
+    for (const qv::FolderLock::Holder &holder : holders) {
+        QString about = holder.name;
+        if (holder.stopped)
+            about += about.isEmpty() ? QStringLiteral("stopped") : QStringLiteral(", stopped");
+        named << (about.isEmpty() ? QString::number(holder.pid)
+                                  : QStringLiteral("%1 (%2)").arg(holder.pid).arg(about));
+    }
+    const QString last = named.takeLast();
+    text += named.isEmpty()
+                ? QStringLiteral(" The folder is held by process %1.").arg(last)
+                : QStringLiteral(" The folder is held by processes %1 and %2.").arg(named.join(", "), last);
+    return text;
 }
 
 QString FolderNotUtf8Text(const QString &folder)
@@ -113,7 +131,7 @@ bool ClaimWorkingFolder(qv::FolderLock &lock)
             break;
         QThread::msleep(50);
     }
-    TellAtStart(AlreadyRunningText(folder));
+    TellAtStart(AlreadyRunningText(folder, qv::FolderLock::Holders(folder)));
     return false;
 }
 
@@ -130,6 +148,10 @@ int RunQuorvel()
             return 1;
         // From here on no child outlives the program, however it ends.
         qv::ChildGuard::Start(workingFolder.Descriptor());
+        qv::ChildGuard::OnReplaced([](const qv::ChildGuard::Replacement &replacement) {
+            if (MainFrm)
+                MainFrm->SayBetweenChildOutputs(GuardReplacedLine(replacement));
+        });
         CreateForms(application);
         application.Run();
     } catch (...) {

@@ -1,7 +1,10 @@
 #pragma once
 // The program's start-up: the application title and the forms created before the message
 // loop runs, in the order the rest of the program relies on.
+#include "platform/core/FolderLock.h"
 #include "platform/gui/Application.h"
+
+#include <vector>
 
 extern const char *const kApplicationTitle;
 
@@ -9,8 +12,8 @@ extern const char *const kApplicationTitle;
 void CreateForms(qv::Application &application);
 
 // The box (and standard error line) of a start in a working folder where another Quorvel
-// runs.
-QString AlreadyRunningText(const QString &folder);
+// runs, naming the processes that hold the folder (when they are known).
+QString AlreadyRunningText(const QString &folder, const std::vector<qv::FolderLock::Holder> &holders = {});
 
 // The box (and standard error line) of a start in a working folder whose path is not valid
 // UTF-8; folder shows the path's other bytes as \xNN.

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <cstring>
+#include <utility>
 
 QString NormalizeLineBreaks(const QString &text)
 {
@@ -157,6 +158,30 @@ QString OutputLeftHeldLine(const QString &program)
                                                           "output, which is no longer shown.");
 }
 
+QString GuardReplacedLine(const qv::ChildGuard::Replacement &replacement)
+{
+    const QString guard = QString::fromLatin1(qv::ChildGuard::kName);
+    QString line = QStringLiteral("%1 (process %2) ").arg(guard).arg(replacement.ended);
+    switch (replacement.end.kind) {
+    case qv::ChildEnd::Kind::Signalled:
+        line += QStringLiteral("ended by signal %1 (%2)")
+                    .arg(replacement.end.value)
+                    .arg(QString::fromLocal8Bit(::strsignal(replacement.end.value)));
+        break;
+    case qv::ChildEnd::Kind::Exited:
+        line += QStringLiteral("ended with exit status %1").arg(replacement.end.value);
+        break;
+    case qv::ChildEnd::Kind::Unknown:
+        line += QStringLiteral("has ended");
+        break;
+    }
+    if (replacement.started > 0)
+        return line +
+               QStringLiteral("; a new %1 (process %2) takes its place.").arg(guard).arg(replacement.started);
+    return line + QStringLiteral("; no new one could be started yet, so until one is, the programs Quorvel "
+                                 "starts may outlive it.");
+}
+
 void TThreadConsole::AddLine(const QString &line)
 {
     if (memo_)
@@ -196,6 +221,22 @@ void TMainFrm::EnableControls()
         SetRunControlsEnabled(*this, true);
 }
 
+void TMainFrm::SayBetweenChildOutputs(const QString &line)
+{
+    // A child's output may have left the memo's last line open for its next piece, which
+    // would go on after this line.
+    if (Console && Console->Started())
+        heldLines_ << line;
+    else
+        Status->Lines().Add(line);
+}
+
+void TMainFrm::ShowHeldLines()
+{
+    for (const QString &line : std::exchange(heldLines_, {}))
+        Status->Lines().Add(line);
+}
+
 bool TMainFrm::RunChild(const QString &program, const QStringList &arguments, ExitStatus exitStatus)
 {
     AbortRunIfClosing();
@@ -207,6 +248,7 @@ bool TMainFrm::RunChild(const QString &program, const QStringList &arguments, Ex
         {
             delete form->Console;
             form->Console = nullptr;
+            form->ShowHeldLines();
             form->EnableControls();
         }
     } restore{this};
@@ -215,6 +257,7 @@ bool TMainFrm::RunChild(const QString &program, const QStringList &arguments, Ex
     Console->SetMemo(Status);
     Console->SetStopRequest([this] { return Closing(); });
     Console->Execute();
+    ShowHeldLines();
     // A child ended by the close leaves the run at once: the program is ending.
     AbortRunIfClosing();
     bool ranWell = Console->Started();

@@ -4,6 +4,8 @@
 // holds it however that ends (a crash or SIGKILL too): no stale lock can stop a later
 // start. Programs started meanwhile do not inherit it.
 #include <QString>
+#include <sys/types.h>
+#include <vector>
 
 namespace qv {
 
@@ -27,6 +29,17 @@ public:
     // The open folder that carries the lock, -1 when none is held. A process forked
     // meanwhile that keeps it open holds the lock until it closes it, or ends.
     int Descriptor() const { return fd_; }
+
+    // A process that holds the lock on a folder.
+    struct Holder {
+        pid_t pid = 0;
+        QString name;         // as the system names it (at most 15 bytes of it)
+        bool stopped = false; // stopped by a signal: it holds the lock until it goes on and ends
+    };
+    // The processes that hold the lock on folder, lowest id first: several when the one that
+    // took it forked with it open. None when the folder is free, or when the system does not
+    // tell (no /proc, or processes of another user).
+    static std::vector<Holder> Holders(const QString &folder);
 
 private:
     int fd_ = -1;

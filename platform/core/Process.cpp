@@ -1,6 +1,10 @@
 #include "platform/core/Process.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -170,6 +174,8 @@ ChildProcess::~ChildProcess() { Finish(); }
 void ChildProcess::Start(const QString &program, const QStringList &arguments)
 {
     Finish();
+    // A guard that has died is replaced before it would be told of this child.
+    ChildGuard::Check();
     int out[2] = {-1, -1};
     int in[2] = {-1, -1};
     if (!MakePipe(out))
@@ -399,16 +405,26 @@ void ChildProcess::Finish()
 
 namespace {
 
-// Our end of the guard's socket; -1 while no guard runs.
-int g_guardSocket = -1;
+// The guard as this process knows it. Set on the event loop's thread; the mutex serves a
+// child started elsewhere all the same.
 std::mutex g_guardMutex;
-// The groups the guard was told of and not told to forget.
+int g_guardSocket = -1; // our end of its socket; -1 while none runs
+pid_t g_guardPid = 0;
+int g_keepOpen = -1;
+bool g_guarding = false; // Start has succeeded: a guard is to run from then on
+// The groups told to the guard that may still have a process, for a guard started anew.
 std::vector<pid_t> g_guardedGroups;
+std::function<void(const ChildGuard::Replacement &)> g_onReplaced;
+// Shows the guard's end (its socket's) to the event loop.
+QPointer<QSocketNotifier> g_guardNotifier;
 
-// A group told (a positive id) or to forget (its negative), as the guard reads it.
-void TellGuard(pid_t value)
+// Whether a process, one that has ended but is not reaped yet too, still has the group: as
+// long as one has, the group's id cannot pass to another.
+bool GroupExists(pid_t group) { return !(::kill(-group, 0) != 0 && errno == ESRCH); }
+
+void TellGuard(pid_t group)
 {
-    const int32_t word = int32_t(value);
+    const int32_t word = int32_t(group);
     // The guard's end is a socket, so a gone guard gives EPIPE, not SIGPIPE.
     ssize_t n;
     while ((n = ::send(g_guardSocket, &word, sizeof word, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
@@ -419,6 +435,7 @@ void TellGuard(pid_t value)
 // memory of its own that needs no allocation.
 constexpr int kMaxGuardedGroups = 4096;
 pid_t g_groups[kMaxGuardedGroups];
+int g_groupCount = 0;
 
 void PauseMs(long ms)
 {
@@ -451,10 +468,29 @@ void KeepOnly(int keep1, int keep2)
     }
 }
 
+// Forgets the groups that no process has any more.
+void ForgetEndedGroups()
+{
+    for (int i = 0; i < g_groupCount;) {
+        if (GroupExists(g_groups[i]))
+            ++i;
+        else
+            g_groups[i] = g_groups[--g_groupCount];
+    }
+}
+
+// Sends sig to every group that still has a process, having looked again just before.
+void SignalGroups(int sig)
+{
+    ForgetEndedGroups();
+    for (int i = 0; i < g_groupCount; ++i)
+        ::kill(-g_groups[i], sig);
+}
+
 [[noreturn]] void RunGuard(int socket, int keepOpen)
 {
     KeepOnly(socket, keepOpen);
-    ::prctl(PR_SET_NAME, "Quorvel-guard", 0, 0, 0);
+    ::prctl(PR_SET_NAME, ChildGuard::kName, 0, 0, 0);
     // Out of the terminal's reach, and deaf to the signals meant for the program: a Ctrl+C
     // or a kill that ends the program must leave the guard to do its work.
     ::setsid();
@@ -463,54 +499,57 @@ void KeepOnly(int keep1, int keep2)
         ignore.sa_handler = SIG_IGN;
         ::sigaction(sig, &ignore, nullptr);
     }
-    int count = 0;
-    int32_t word = 0;
+    // Groups come as whole words; a read may end inside one.
+    char bytes[64 * sizeof(int32_t)];
     size_t have = 0;
-    for (;;) {
-        const ssize_t n = ::recv(socket, reinterpret_cast<char *>(&word) + have, sizeof word - have, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break; // the program has gone
-        have += size_t(n);
-        if (have < sizeof word)
-            continue;
-        have = 0;
-        if (word > 0 && count < kMaxGuardedGroups) {
-            g_groups[count++] = pid_t(word);
-        } else if (word < 0) {
-            for (int i = 0; i < count; ++i)
-                if (g_groups[i] == -word) {
-                    g_groups[i] = g_groups[--count];
+    for (bool programRuns = true; programRuns;) {
+        // Looked at every kCheckMs, so that a group is forgotten soon after its last process
+        // has gone, whether or not another group comes.
+        pollfd p{socket, POLLIN, 0};
+        if (::poll(&p, 1, ChildGuard::kCheckMs) > 0) {
+            for (;;) {
+                const ssize_t n = ::recv(socket, bytes + have, sizeof bytes - have, MSG_DONTWAIT);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                    break;
+                if (n <= 0) {
+                    programRuns = false; // the program has gone
                     break;
                 }
+                have += size_t(n);
+                size_t used = 0;
+                for (; have - used >= sizeof(int32_t); used += sizeof(int32_t)) {
+                    int32_t word;
+                    std::memcpy(&word, bytes + used, sizeof word);
+                    if (word > 0 && g_groupCount < kMaxGuardedGroups)
+                        g_groups[g_groupCount++] = pid_t(word);
+                }
+                std::memmove(bytes, bytes + used, have - used);
+                have -= used;
+            }
         }
+        ForgetEndedGroups();
     }
-    for (int i = 0; i < count; ++i)
-        ::kill(-g_groups[i], SIGTERM);
+    SignalGroups(SIGTERM);
     // A group is gone when no process of it is left; its members that have ended but are
     // not reaped yet count until their adopter reaps them, so the wait is at most kGraceMs.
     constexpr long kStepMs = 20;
     for (long waited = 0; waited < ChildGuard::kGraceMs; waited += kStepMs) {
-        bool any = false;
-        for (int i = 0; i < count && !any; ++i)
-            any = ::kill(-g_groups[i], 0) == 0;
-        if (!any)
+        ForgetEndedGroups();
+        if (g_groupCount == 0)
             ::_exit(0);
         PauseMs(kStepMs);
     }
-    for (int i = 0; i < count; ++i)
-        ::kill(-g_groups[i], SIGKILL);
+    SignalGroups(SIGKILL);
     ::_exit(0);
 }
 
-} // namespace
+void WatchGuardEnd();
 
-bool ChildGuard::Start(int keepOpen)
+// Starts a guard, with g_guardMutex held, and tells it the groups that still have a process.
+bool StartGuardLocked()
 {
-    std::lock_guard<std::mutex> lock(g_guardMutex);
-    if (g_guardSocket >= 0)
-        return true;
     // Above the standard three, which the guard points at the null device.
     int fds[2] = {-1, -1};
     if (!MakeSocketPair(fds))
@@ -518,7 +557,7 @@ bool ChildGuard::Start(int keepOpen)
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        RunGuard(fds[1], keepOpen);
+        RunGuard(fds[1], g_keepOpen);
     }
     ::close(fds[1]);
     if (pid < 0) {
@@ -526,24 +565,93 @@ bool ChildGuard::Start(int keepOpen)
         return false;
     }
     g_guardSocket = fds[0];
+    g_guardPid = pid;
+    std::erase_if(g_guardedGroups, [](pid_t group) { return !GroupExists(group); });
+    for (pid_t group : g_guardedGroups)
+        TellGuard(group);
+    WatchGuardEnd();
     return true;
+}
+
+// Has the event loop run Check as soon as the guard's socket shows its end: the guard never
+// writes, so the socket becomes readable only when the guard has gone.
+void WatchGuardEnd()
+{
+    QCoreApplication *const app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    g_guardNotifier = new QSocketNotifier(g_guardSocket, QSocketNotifier::Read, app);
+    QObject::connect(g_guardNotifier, &QSocketNotifier::activated, app, [] { ChildGuard::Check(); });
+}
+
+} // namespace
+
+bool ChildGuard::Start(int keepOpen)
+{
+    std::lock_guard<std::mutex> lock(g_guardMutex);
+    if (g_guarding)
+        return g_guardSocket >= 0;
+    g_keepOpen = keepOpen;
+    g_guarding = StartGuardLocked();
+    return g_guarding;
 }
 
 void ChildGuard::Watch(pid_t group)
 {
     std::lock_guard<std::mutex> lock(g_guardMutex);
-    if (g_guardSocket < 0 || group <= 0)
+    if (!g_guarding || group <= 0)
         return;
-    // Once its group is empty an id may pass to another process, which may lead a group of
-    // its own: the guard forgets such groups before it hears of the next.
-    std::erase_if(g_guardedGroups, [](pid_t known) {
-        if (GroupRuns(known))
-            return false;
-        TellGuard(-known);
-        return true;
-    });
+    std::erase_if(g_guardedGroups, [](pid_t known) { return !GroupExists(known); });
     g_guardedGroups.push_back(group);
-    TellGuard(group);
+    if (g_guardSocket >= 0)
+        TellGuard(group);
+}
+
+void ChildGuard::OnReplaced(std::function<void(const Replacement &)> handler)
+{
+    std::lock_guard<std::mutex> lock(g_guardMutex);
+    g_onReplaced = std::move(handler);
+}
+
+void ChildGuard::Check()
+{
+    std::unique_lock<std::mutex> lock(g_guardMutex);
+    if (!g_guarding)
+        return;
+    if (g_guardSocket < 0) {
+        // A start that failed after the guard died: tried again, said only then.
+        StartGuardLocked();
+        return;
+    }
+    pollfd p{g_guardSocket, POLLIN, 0};
+    int rc;
+    while ((rc = ::poll(&p, 1, 0)) < 0 && errno == EINTR) {
+    }
+    if (rc <= 0)
+        return;
+    // The guard has gone, or is a moment from it: its descriptors close as it exits.
+    if (g_guardNotifier) {
+        // Off before its descriptor closes; deleted later, as it may be the caller.
+        g_guardNotifier->setEnabled(false);
+        g_guardNotifier->deleteLater();
+        g_guardNotifier = nullptr;
+    }
+    CloseFd(g_guardSocket);
+    Replacement replacement;
+    replacement.ended = g_guardPid;
+    int status = 0;
+    pid_t reaped;
+    while ((reaped = ::waitpid(g_guardPid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (reaped == g_guardPid)
+        replacement.end = EndFromStatus(status);
+    g_guardPid = 0;
+    if (StartGuardLocked())
+        replacement.started = g_guardPid;
+    const auto handler = g_onReplaced;
+    lock.unlock();
+    if (handler)
+        handler(replacement);
 }
 
 } // namespace qv

@@ -119,20 +119,41 @@ private:
 
 // Ends every child's process group when this process ends, however it ends (a close, a
 // crash, SIGKILL, the out-of-memory killer): a small process forked at start (it names itself
-// "Quorvel-guard") is told each group as its child starts, and when this process has gone it
-// sends the groups SIGTERM, SIGKILL after kGraceMs to what still runs, and exits.
+// kName) is told each group as its child starts, and when this process has gone it sends the
+// groups that still have a process SIGTERM, SIGKILL after kGraceMs to what still runs, and
+// exits. It forgets a group within kCheckMs of its last process having gone (and been reaped):
+// from then on the id may pass to anyone's process, which it must never signal.
+//
+// Start, Check and Watch are called on the thread that runs the event loop.
 class ChildGuard {
 public:
+    static constexpr const char *kName = "Quorvel-guard";
+
     // Starts the guard once per process; true when it runs. Until then children are not
     // guarded. Of this process's descriptors the guard keeps only keepOpen (a folder lock's,
     // say) until it has finished, so that nothing new in that folder starts beside processes
     // still ending.
     static bool Start(int keepOpen = -1);
-    // Tells the guard of a new child's group (its process id); groups that no longer have
-    // a process running are forgotten meanwhile, so that an id passed on is never signalled.
+    // Tells the guard of a new child's group (its process id).
     static void Watch(pid_t group);
 
+    // A guard that died while this process ran, and the one started in its place.
+    struct Replacement {
+        pid_t ended = 0;   // the guard that died, now reaped
+        ChildEnd end;      // how it ended
+        pid_t started = 0; // the new guard; 0 when none could be started (tried again at each Check)
+    };
+    // Called with each replacement, on the thread that ran Check.
+    static void OnReplaced(std::function<void(const Replacement &)> handler);
+    // Whether the guard has died: then reaps it, starts a new one that keeps the same
+    // descriptor and is told every group that still has a process, and calls the OnReplaced
+    // handler. Runs by itself before each child starts, and from the event loop as soon as
+    // the guard's end shows, so that a child already at work is guarded again at once.
+    static void Check();
+
     static constexpr int kGraceMs = 1000;
+    // How often the guard looks for groups that no longer have a process.
+    static constexpr int kCheckMs = 50;
 };
 
 } // namespace qv

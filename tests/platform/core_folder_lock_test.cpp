@@ -7,8 +7,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +92,57 @@ TEST(FolderLock, AProgramStartedWhileItIsHeldDoesNotKeepIt)
     }
     EXPECT_EQ(result, Result::Taken);
     child.Stop({});
+}
+
+// What the holders of a lock are: this process and a process it forked with the lock open,
+// stopped, which keeps the lock once this process has let it go.
+TEST(FolderLock, TheProcessesHoldingTheLockAreNamedAndAFreeFolderHasNone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    using Holders = std::vector<std::tuple<pid_t, QString, bool>>;
+    const auto holders = [&] {
+        Holders found;
+        for (const FolderLock::Holder &h : FolderLock::Holders(dir.path()))
+            found.emplace_back(h.pid, h.name, h.stopped);
+        return found;
+    };
+    QFile comm("/proc/self/comm");
+    ASSERT_TRUE(comm.open(QIODevice::ReadOnly));
+    const QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+    EXPECT_EQ(holders(), Holders{});
+
+    FolderLock lock;
+    ASSERT_EQ(lock.Take(dir.path()), Result::Taken);
+    // Open once more, but not locked through that descriptor: it holds nothing.
+    const int opened = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(opened, 0);
+    EXPECT_EQ(holders(), (Holders{{::getpid(), name, false}}));
+    ::close(opened);
+
+    const pid_t forked = ::fork();
+    if (forked == 0) {
+        ::raise(SIGSTOP);
+        ::_exit(0);
+    }
+    ASSERT_GT(forked, 0);
+    struct Reap {
+        pid_t pid;
+        ~Reap()
+        {
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+    } reap{forked};
+    int status = 0;
+    ASSERT_EQ(::waitpid(forked, &status, WUNTRACED), forked);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    Holders both{{::getpid(), name, false}, {forked, name, true}};
+    std::sort(both.begin(), both.end()); // lowest id first
+    EXPECT_EQ(holders(), both);
+    lock.Release();
+    EXPECT_EQ(holders(), (Holders{{forked, name, true}}));
 }
 
 } // namespace

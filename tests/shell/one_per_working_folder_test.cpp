@@ -4,6 +4,7 @@
 #include "platform/core/FileNames.h"
 #include "shell/QVMainForm.h"
 #include "shell/Startup.h"
+#include "tests/runner/ProcessState.h"
 #include "tests/shell/ShellFixture.h"
 
 #include <QDirIterator>
@@ -164,6 +165,18 @@ void ExpectStartRefused(const RecordingUserInterface &ui, const QString &text)
     EXPECT_EQ(MainFrm, nullptr) << "no form was created";
 }
 
+// The guard of the Quorvel whose process id is quorvel, once it runs; 0 when none has come
+// within 10 s.
+pid_t GuardOf(pid_t quorvel)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<pid_t> guards;
+    while ((guards = ChildrenNamed(quorvel, "Quorvel-guard")).empty() && timer.elapsed() < 10000)
+        QThread::msleep(20);
+    return guards.empty() ? 0 : guards.front();
+}
+
 using OnePerWorkingFolder = ShellFixture;
 
 TEST_F(OnePerWorkingFolder, ASecondStartSaysSoAndTouchesNothingAndAKilledHolderLeavesNoLock)
@@ -173,12 +186,19 @@ TEST_F(OnePerWorkingFolder, ASecondStartSaysSoAndTouchesNothingAndAKilledHolderL
     WriteFile("frmwrk.cnf", "2\r\n1\r\n2005\r\n3\r\n2\r\n2005\r\n4\r\n");
     ASSERT_TRUE(QDir().mkdir("img"));
     WriteFile("img/QV_LTC_PRN120_1.bmp", "a graph");
-    const QString text = "Quorvel is already running in the working folder " + folder +
-                         ". Only one Quorvel can run in a working folder at a time.";
-
     auto holder = std::make_unique<Started>();
     ASSERT_GT(holder->Pid(), 0);
     ASSERT_EQ(AwaitLockHolder(folder, holder->Pid()), holder->Pid());
+    // The program and its guard, which keeps the folder until what the program started has
+    // ended, hold it; the box names both.
+    const pid_t guard = GuardOf(holder->Pid());
+    ASSERT_GT(guard, 0);
+    const QString text = QStringLiteral("Quorvel is already running in the working folder %1. Only one "
+                                        "Quorvel can run in a working folder at a time. The folder is held "
+                                        "by processes %2 (Quorvel) and %3 (Quorvel-guard).")
+                             .arg(folder)
+                             .arg(holder->Pid())
+                             .arg(guard);
     const QStringList before = Snapshot(folder);
 
     ExpectStartRefused(ui, text);
@@ -191,6 +211,43 @@ TEST_F(OnePerWorkingFolder, ASecondStartSaysSoAndTouchesNothingAndAKilledHolderL
     Started next;
     ASSERT_GT(next.Pid(), 0);
     EXPECT_EQ(AwaitLockHolder(folder, next.Pid()), next.Pid());
+}
+
+// A guard that was stopped (SIGSTOP) outlives its Quorvel and holds the folder: every start
+// there is refused, and its box names the process that holds the folder, so that the user
+// can tell what to end.
+TEST_F(OnePerWorkingFolder, TheBoxNamesAStoppedGuardThatHoldsTheFolder)
+{
+    const QString folder = QDir::currentPath();
+    auto holder = std::make_unique<Started>();
+    ASSERT_GT(holder->Pid(), 0);
+    ASSERT_EQ(AwaitLockHolder(folder, holder->Pid()), holder->Pid());
+    const pid_t guard = GuardOf(holder->Pid());
+    ASSERT_GT(guard, 0);
+    // The guard is this test's to end: it never ends by itself while stopped.
+    struct EndGuard {
+        pid_t pid;
+        ~EndGuard()
+        {
+            if (ProcessName(pid) == "Quorvel-guard")
+                ::kill(pid, SIGKILL);
+        }
+    } endGuard{guard};
+    ASSERT_EQ(::kill(guard, SIGSTOP), 0);
+    QElapsedTimer timer;
+    timer.start();
+    while (ProcessState(guard) != 'T' && timer.elapsed() < 5000)
+        QThread::msleep(10);
+    ASSERT_EQ(ProcessState(guard), 'T');
+    holder->Kill();
+    holder.reset();
+
+    const QString text = QStringLiteral("Quorvel is already running in the working folder %1. Only one "
+                                        "Quorvel can run in a working folder at a time. The folder is held "
+                                        "by process %2 (Quorvel-guard, stopped).")
+                             .arg(folder)
+                             .arg(guard);
+    ExpectStartRefused(ui, text);
 }
 
 // A working folder whose path is not valid UTF-8 cannot be named to Qt: Quorvel says so in

@@ -81,8 +81,8 @@ void ConvertImage(const QByteArray &Path, const QString &Shown,
     }
     QFile File;
     File.open(Fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    if (const QString Cut = qv::ImageCutShort(File); !Cut.isEmpty()) {
-        Fail(Shown, QStringLiteral("the image is cut short: ") + Cut);
+    if (const qv::ImageFlaw Flaw = qv::CheckImageWhole(File)) {
+        Fail(Shown, QStringLiteral("the image ") + Flaw.Stated());
         return;
     }
     QImageReader Reader(&File);

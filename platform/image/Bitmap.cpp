@@ -19,10 +19,10 @@ QImage LoadBitmapFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(
             QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
-    // A cut file would read as a picture whose missing rows are left as they come.
-    if (const QString cut = ImageCutShort(file); !cut.isEmpty())
-        throw std::runtime_error(
-            QStringLiteral("Bitmap image \"%1\" is cut short: %2").arg(path, cut).toStdString());
+    // A cut file, or a damaged run-length stream, would read as a picture whose missing rows
+    // are left as they come.
+    if (const ImageFlaw flaw = CheckImageWhole(file))
+        throw std::runtime_error(QStringLiteral("Bitmap image \"%1\" %2").arg(path, flaw.Stated()).toStdString());
     // Only the BMP reader is asked: a PNG named .bmp is no bitmap.
     QImageReader reader(&file, "bmp");
     reader.setAutoDetectImageFormat(false);

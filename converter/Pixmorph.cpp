@@ -15,6 +15,7 @@
 #include "platform/core/FileNames.h"
 #include "platform/core/FileWrite.h"
 #include "platform/image/Bitmap.h"
+#include "platform/image/ImageLimit.h"
 #include "platform/image/WholeImage.h"
 
 #include <QFile>
@@ -33,10 +34,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The largest image converted: 8192 x 8192 pixels, or as many in another shape.
-constexpr qint64 kMaxSide = 8192;
-constexpr qint64 kMaxPixels = kMaxSide * kMaxSide;
 
 QList<QByteArray> FolderList;
 QByteArray CurrentFolder;
@@ -82,26 +79,25 @@ void ConvertImage(const QByteArray &Path, const QString &Shown,
     }
     QFile File;
     File.open(Fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    if (const QString Cut = qv::ImageCutShort(File); !Cut.isEmpty()) {
-        Fail(Shown, QStringLiteral("the image is cut short: ") + Cut);
+    if (const qv::ImageFlaw Flaw = qv::CheckImageWhole(File)) {
+        Fail(Shown, QStringLiteral("the image ") + Flaw.Stated());
         return;
     }
     QImageReader Reader(&File);
     Prepare(Reader);
-    // Qt's own bound (128 MB) refuses a graph of 8000 x 6000; this one is set by pixels, at
-    // the most bytes a pixel takes when read (16-bit colour with alpha).
-    const QSize Size = Reader.size();
-    if (Size.isValid() && qint64(Size.width()) * Size.height() > kMaxPixels) {
-        Fail(Shown, QStringLiteral("the image is %1 x %2 pixels, more than the %3 pixels (%4 x %4) converted")
-                        .arg(Size.width())
-                        .arg(Size.height())
-                        .arg(kMaxPixels)
-                        .arg(kMaxSide));
+    if (const QString Beyond = qv::ImageBeyondLimit(Reader.size(), QStringLiteral("converted"));
+        !Beyond.isEmpty()) {
+        Fail(Shown, Beyond);
         return;
     }
-    Reader.setAllocationLimit(int(kMaxPixels * 8 / (1024 * 1024)));
     QImage Image;
-    if (!Reader.read(&Image)) {
+    bool Read;
+    {
+        // The most bytes a pixel takes when read: 16-bit colour with alpha.
+        const qv::ImageReadAllowance Allowance(8);
+        Read = Reader.read(&Image);
+    }
+    if (!Read) {
         Fail(Shown, Reader.errorString());
         return;
     }

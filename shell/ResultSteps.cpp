@@ -2,6 +2,7 @@
 
 #include "platform/core/FileNames.h"
 #include "platform/core/FileWrite.h"
+#include "platform/image/Bitmap.h"
 #include "platform/image/GraphNotice.h"
 #include "shell/Settings.h"
 #include "shell/QVMainForm.h"
@@ -290,9 +291,11 @@ void TMainFrm::StampNotice(const QString &fileName)
     try {
         ImageControl *canvas = AddCopyright->TempImage;
         canvas->LoadFromFile(path);
-        // Indexed bitmaps cannot be painted on; a fixed pixel size keeps the text the same
-        // whatever resolution the file states.
-        QImage image = canvas->Picture().Image().convertToFormat(QImage::Format_RGB32);
+        // Painted where it was read, without a copy: a graph as large as the converter
+        // writes takes 256 MB a copy. Indexed bitmaps cannot be painted on; a fixed pixel
+        // size keeps the text the same whatever resolution the file states.
+        QImage image = std::move(canvas->Picture().Image());
+        image.convertTo(QImage::Format_RGB32);
         {
             QPainter painter(&image);
             QFont font = painter.font();
@@ -307,8 +310,10 @@ void TMainFrm::StampNotice(const QString &fileName)
         }
         canvas->Picture().Assign(image);
         canvas->PictureChanged();
-        // Written whole or not at all: a graph that cannot be saved stays as it was.
-        canvas->Picture().SaveToFile(path, qv::AtLink::Replace);
+        // Written whole or not at all: a graph that cannot be saved stays as it was. The
+        // bytes are those of Qt's BMP writer, encoded into one buffer of the file's size.
+        QByteArray file;
+        qv::SaveBitmapFile(image, path, file, qv::AtLink::Replace);
     } catch (const std::exception &e) {
         throw std::runtime_error(QStringLiteral("cannot stamp the notice onto img/%1: %2")
                                      .arg(fileName, QString::fromLocal8Bit(e.what()))

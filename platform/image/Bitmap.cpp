@@ -1,6 +1,7 @@
 #include "platform/image/Bitmap.h"
 
 #include "platform/core/FileWrite.h"
+#include "platform/image/ImageLimit.h"
 #include "platform/image/WholeImage.h"
 
 #include <QBuffer>
@@ -19,14 +20,25 @@ QImage LoadBitmapFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(
             QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
-    // A cut file would read as a picture whose missing rows are left as they come.
-    if (const QString cut = ImageCutShort(file); !cut.isEmpty())
+    // A cut file, or a damaged run-length stream, would read as a picture whose missing rows
+    // are left as they come.
+    if (const ImageFlaw flaw = CheckImageWhole(file))
         throw std::runtime_error(
-            QStringLiteral("Bitmap image \"%1\" is cut short: %2").arg(path, cut).toStdString());
+            QStringLiteral("Bitmap image \"%1\" %2").arg(path, flaw.Stated()).toStdString());
     // Only the BMP reader is asked: a PNG named .bmp is no bitmap.
     QImageReader reader(&file, "bmp");
     reader.setAutoDetectImageFormat(false);
-    QImage image = reader.read();
+    // Every graph the converter writes is read; a larger one is refused by its size before
+    // any memory is taken for it.
+    if (const QString beyond = ImageBeyondLimit(reader.size(), QStringLiteral("shown")); !beyond.isEmpty())
+        throw std::runtime_error(
+            QStringLiteral("Bitmap image \"%1\" is too large: %2").arg(path, beyond).toStdString());
+    QImage image;
+    {
+        // The BMP reader gives at most four bytes a pixel (32-bit colour).
+        const ImageReadAllowance allowance(4);
+        image = reader.read();
+    }
     if (image.isNull())
         throw std::runtime_error(QStringLiteral("Bitmap image is not valid: \"%1\"").arg(path).toStdString());
     return image;

@@ -19,7 +19,8 @@ public:
     void Assign(const QImage &image) { image_ = image; }
 
     // Throws std::runtime_error (the message for the error box) and keeps the old picture
-    // when the file is missing, holds no valid bitmap or ends before its size says.
+    // when the file is missing, holds no valid bitmap, ends before its size says, holds
+    // damaged run-length data, or is larger than the images the converter writes.
     void LoadFromFile(const QString &path);
     // Throws std::runtime_error when the bitmap cannot be written.
     void SaveToFile(const QString &path, AtLink atLink) const;

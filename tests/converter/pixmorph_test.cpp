@@ -2,6 +2,7 @@
 // its console lines, exit code and the BMP copies it leaves.
 #include "platform/core/FileNames.h"
 #include "platform/core/FileWrite.h"
+#include "platform/image/Bitmap.h"
 
 #include <QDir>
 #include <QFile>
@@ -265,6 +266,9 @@ TEST_F(PixmorphTest, LargeGraphsAreConvertedAndOnesBeyondTheLimitAreRefusedBySiz
     EXPECT_EQ(qFromLittleEndian<qint32>(Header.constData() + 22), 6000);
     EXPECT_EQ(Copy.size(), 54 + 8000 * 3 * 6000);
     EXPECT_FALSE(QFile::exists(Root() + "vast.png.bmp"));
+    // What the converter writes, the viewer and the notice stamp read.
+    Copy.close();
+    EXPECT_EQ(qv::LoadBitmapFile(Root() + "large.png.bmp").size(), QSize(8000, 6000));
 }
 
 TEST_F(PixmorphTest, ConvertsEveryPngAndXpmOfTheTreeAndReportsTheBadOne) {

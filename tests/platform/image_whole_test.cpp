@@ -8,6 +8,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace {
 
 QByteArray Encoded(const QImage &image, const char *format)
@@ -34,9 +36,10 @@ QString Check(const QByteArray &data)
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     buffer.seek(qMin(copy.size(), qsizetype(5)));
-    const QString reason = qv::ImageCutShort(buffer);
+    const qv::ImageFlaw flaw = qv::CheckImageWhole(buffer);
     EXPECT_EQ(buffer.pos(), 0) << "left at its start, for the reader";
-    return reason;
+    EXPECT_EQ(flaw.kind, flaw.reason.isEmpty() ? qv::ImageFlaw::Whole : qv::ImageFlaw::CutShort);
+    return flaw.reason;
 }
 
 struct Case {
@@ -82,6 +85,240 @@ TEST(WholeImage, BitmapsAreJudgedByThePixelDataTheirHeaderDescribes)
     };
     ExpectReasons(cases);
     ASSERT_EQ(qsizetype(indexedEnd), indexed.size()) << "the fixture's own layout";
+}
+
+// A BMP file with the 40-byte info header (the 12-byte one of OS/2 when os2 is set): the
+// headers, palette entries of 4 bytes (3 for OS/2) whose first byte is their index, then
+// data. The offset field is the true start of data unless offsetField says otherwise.
+struct BitmapFile {
+    int width = 4, height = 3, bits = 8;
+    quint32 compression = 0, colorsUsed = 0;
+    int palette = 256;
+    int masks = 0; // bytes of bit-field masks after the info header
+    bool os2 = false;
+    qint64 offsetField = -1;
+    qint64 sizeField = -1; // the image-size field; -1: the data's size
+
+    QByteArray Make(const QByteArray &data) const
+    {
+        const int infoSize = os2 ? 12 : 40, entry = os2 ? 3 : 4;
+        const int start = 14 + infoSize + masks + palette * entry;
+        QByteArray file(start, '\0');
+        uchar *p = reinterpret_cast<uchar *>(file.data());
+        p[0] = 'B', p[1] = 'M';
+        qToLittleEndian<quint32>(quint32(start + data.size()), p + 2);
+        qToLittleEndian<quint32>(quint32(offsetField < 0 ? start : offsetField), p + 10);
+        qToLittleEndian<quint32>(quint32(infoSize), p + 14);
+        if (os2) {
+            qToLittleEndian<quint16>(quint16(width), p + 18);
+            qToLittleEndian<quint16>(quint16(height), p + 20);
+            qToLittleEndian<quint16>(1, p + 22);
+            qToLittleEndian<quint16>(quint16(bits), p + 24);
+        } else {
+            qToLittleEndian<qint32>(width, p + 18);
+            qToLittleEndian<qint32>(height, p + 22);
+            qToLittleEndian<quint16>(1, p + 26);
+            qToLittleEndian<quint16>(quint16(bits), p + 28);
+            qToLittleEndian<quint32>(compression, p + 30);
+            qToLittleEndian<quint32>(quint32(sizeField < 0 ? data.size() : sizeField), p + 34);
+            qToLittleEndian<quint32>(colorsUsed, p + 46);
+        }
+        if (masks) // 5-6-5
+            for (const auto &[at, mask] : {std::pair{54, 0xF800u}, {58, 0x07E0u}, {62, 0x001Fu}})
+                qToLittleEndian<quint32>(mask, p + at);
+        for (int i = 0; i < palette; ++i)
+            p[14 + infoSize + masks + i * entry] = uchar(i);
+        return file + data;
+    }
+};
+
+// Rows of an uncompressed image, each byte the number of its row (counted from the file's
+// first row) plus one.
+QByteArray Rows(const BitmapFile &b)
+{
+    const int rowBytes = (b.width * b.bits + 31) / 32 * 4;
+    QByteArray rows;
+    for (int y = 0; y < b.height; ++y)
+        rows += QByteArray(rowBytes, char(y + 1));
+    return rows;
+}
+
+TEST(WholeImage, BitmapPixelDataStartsWhereTheReaderTakesIt)
+{
+    // A hand-written header often gives 54 as the offset whatever follows the info header:
+    // Qt's reader then takes the pixels after the palette, so the file must reach that far.
+    BitmapFile at54; // 8-bit, 256 colours: pixels at 1078, rows of 4 bytes
+    at54.offsetField = 54;
+    BitmapFile at0 = at54;
+    at0.offsetField = 0;
+    BitmapFile used16 = at54;
+    used16.palette = used16.colorsUsed = 16;
+    BitmapFile os2 = at54;
+    os2.os2 = true;
+    os2.offsetField = 26;
+    BitmapFile fourBit = at54;
+    fourBit.bits = 4;
+    fourBit.palette = 16;
+    BitmapFile masked = at54; // 16-bit with its bit-field masks, no palette
+    masked.bits = 16, masked.compression = 3, masked.masks = 12, masked.palette = 0;
+    BitmapFile trueColour = at54; // a colour count without a palette: the reader reads none
+    trueColour.bits = 24, trueColour.palette = 0, trueColour.colorsUsed = 5;
+    BitmapFile beyond = at54; // an offset past the palette is followed
+    beyond.offsetField = 14 + 40 + 1024 + 8;
+
+    const QByteArray whole54 = at54.Make(Rows(at54)), whole0 = at0.Make(Rows(at0));
+    const QByteArray whole16 = used16.Make(Rows(used16)), wholeOs2 = os2.Make(Rows(os2));
+    const QByteArray wholeFour = fourBit.Make(Rows(fourBit)), wholeMasked = masked.Make(Rows(masked));
+    const QByteArray wholeTrue = trueColour.Make(Rows(trueColour));
+    const QByteArray wholeBeyond = beyond.Make(QByteArray(8, 'x') + Rows(beyond));
+    const Case cases[] = {
+        {"8-bit, offset 54, whole", whole54, ""},
+        {"8-bit, offset 54, one byte short", whole54.chopped(1), "it has 1089 of its 1090 bytes"},
+        {"8-bit, offset 54, short by its palette's size", whole54.chopped(1024),
+         "it has 66 of its 1090 bytes"},
+        {"8-bit, offset 0, short by two rows", whole0.chopped(8), "it has 1082 of its 1090 bytes"},
+        {"16 colours used, offset 54, whole", whole16, ""},
+        {"16 colours used, offset 54, one row short", whole16.chopped(4), "it has 126 of its 130 bytes"},
+        {"OS/2 header, 3-byte entries, whole", wholeOs2, ""},
+        {"OS/2 header, short by 700", wholeOs2.chopped(700), "it has 106 of its 806 bytes"},
+        {"4-bit, offset 54, one row short", wholeFour.chopped(4), "it has 126 of its 130 bytes"},
+        {"16-bit bit fields, offset 54, whole", wholeMasked, ""},
+        {"16-bit bit fields, offset 54, short by its masks", wholeMasked.chopped(12),
+         "it has 78 of its 90 bytes"},
+        {"24-bit stating 5 colours, whole", wholeTrue, ""},
+        {"offset past the palette, whole", wholeBeyond, ""},
+        {"offset past the palette, one byte short", wholeBeyond.chopped(1), "it has 1097 of its 1098 bytes"},
+    };
+    ExpectReasons(cases);
+
+    // The fixtures are read as the check reads them: the bottom row is the file's first.
+    for (const QByteArray &data : {whole54, whole0, whole16, wholeOs2, wholeBeyond}) {
+        const QImage image = QImage::fromData(data, "BMP");
+        ASSERT_EQ(image.size(), QSize(4, 3));
+        EXPECT_EQ(image.pixelIndex(0, 2), 1);
+        EXPECT_EQ(image.pixelIndex(3, 0), 3);
+    }
+    const QImage masked16 = QImage::fromData(wholeMasked, "BMP");
+    ASSERT_EQ(masked16.size(), QSize(4, 3));
+    EXPECT_EQ(masked16.pixel(0, 2) & 0xFFFFFF, 0x002008u) << "0x0101 in 5-6-5 at the pixel start";
+}
+
+// An 8-bit run-length picture of 4 x 3, bottom row first: a run of four 5s; two 6s, a delta
+// over one pixel, one 6; an absolute run of 1 2 3 (padded to an even length) and a run of
+// one 4; the end of the bitmap.
+const QByteArray kRle8Stream("\x04\x05"
+                             "\x00\x00"
+                             "\x02\x06\x00\x02\x01\x00\x01\x06"
+                             "\x00\x00"
+                             "\x00\x03\x01\x02\x03\x00\x01\x04"
+                             "\x00\x01",
+                             24);
+// 4 bits, 7 x 2: a run of 7 pixels alternating 1 and 2; an absolute run of 3 4 5 6 7 (three
+// bytes, padded to four) and a run of 10 and 11; the end.
+const QByteArray kRle4Stream("\x07\x12"
+                             "\x00\x00"
+                             "\x00\x05\x34\x56\x70\x00\x02\xAB"
+                             "\x00\x01",
+                             14);
+
+TEST(WholeImage, RunLengthBitmapsAreJudgedByWhereTheirStreamEnds)
+{
+    BitmapFile rle8;
+    rle8.compression = 1;
+    BitmapFile noSize = rle8; // a writer that leaves the size field 0
+    noSize.sizeField = 0;
+    BitmapFile sized8 = rle8; // the size of the whole stream, for files cut after it was written
+    sized8.sizeField = kRle8Stream.size();
+    BitmapFile at54 = rle8;
+    at54.offsetField = 54;
+    BitmapFile rle4;
+    rle4.width = 7, rle4.height = 2, rle4.bits = 4, rle4.palette = 16, rle4.compression = 2;
+    BitmapFile sized4 = rle4;
+    sized4.sizeField = kRle4Stream.size();
+    const qsizetype start8 = 14 + 40 + 1024, start4 = 14 + 40 + 64;
+
+    QByteArray pastRow = kRle8Stream; // the first run is 5 pixels on a row of 4
+    pastRow[0] = 5;
+    QByteArray absolutePast = kRle8Stream; // the absolute run is 5 pixels long
+    absolutePast[15] = 5;
+    QByteArray pastLast = kRle8Stream; // a fourth row instead of the end
+    pastLast.chop(2);
+    pastLast += QByteArray("\x00\x00\x02\x07\x00\x01", 6);
+    QByteArray deltaOut = kRle8Stream; // the delta moves three rows up
+    deltaOut[9] = 3;
+    QByteArray noEnd = kRle8Stream; // the end-of-bitmap marker damaged into an end of line
+    noEnd[23] = 0;
+    const auto cut = [](qsizetype has) {
+        return QStringLiteral("it has %1 bytes and its run-length data ends before its end-of-bitmap marker")
+            .arg(has);
+    };
+    const auto damaged = [](const char *what, qsizetype at) {
+        return QStringLiteral("its run-length data at byte %1 %2").arg(at).arg(QLatin1String(what));
+    };
+    using qv::ImageFlaw;
+    const struct {
+        const char *name;
+        QByteArray data;
+        ImageFlaw::Kind kind;
+        QString reason;
+    } cases[] = {
+        {"RLE8, whole", rle8.Make(kRle8Stream), ImageFlaw::Whole, ""},
+        {"RLE8, whole, with bytes after its end", rle8.Make(kRle8Stream + "junk"), ImageFlaw::Whole, ""},
+        {"RLE8, whole, size field 0", noSize.Make(kRle8Stream), ImageFlaw::Whole, ""},
+        {"RLE8, offset 54, whole", at54.Make(kRle8Stream), ImageFlaw::Whole, ""},
+        {"RLE4, whole", rle4.Make(kRle4Stream), ImageFlaw::Whole, ""},
+        {"RLE8, cut before its end-of-bitmap marker", sized8.Make(kRle8Stream.chopped(2)),
+         ImageFlaw::CutShort, cut(start8 + 22)},
+        {"RLE8, cut in a run, size field 0", noSize.Make(kRle8Stream.left(1)), ImageFlaw::CutShort,
+         cut(start8 + 1)},
+        {"RLE8, cut in a delta", sized8.Make(kRle8Stream.left(8)), ImageFlaw::CutShort, cut(start8 + 8)},
+        {"RLE8, cut in an absolute run", sized8.Make(kRle8Stream.left(17)), ImageFlaw::CutShort,
+         cut(start8 + 17)},
+        {"RLE8, offset 54, short by its palette's size", at54.Make(kRle8Stream).chopped(1024),
+         ImageFlaw::CutShort, cut(start8 + 24 - 1024)},
+        {"RLE4, cut in its absolute run's padding", sized4.Make(kRle4Stream.left(9)), ImageFlaw::CutShort,
+         cut(start4 + 9)},
+        {"RLE8, a run past the end of its row", rle8.Make(pastRow), ImageFlaw::Damaged,
+         damaged("passes the end of a row", start8)},
+        {"RLE8, an absolute run past the end of its row", rle8.Make(absolutePast), ImageFlaw::Damaged,
+         damaged("passes the end of a row", start8 + 14)},
+        {"RLE8, a row past its last", rle8.Make(pastLast), ImageFlaw::Damaged,
+         damaged("goes on past its last row", start8 + 24)},
+        {"RLE8, a delta out of the picture", rle8.Make(deltaOut), ImageFlaw::Damaged,
+         damaged("goes on past its last row", start8 + 6)},
+        {"RLE8, its end-of-bitmap marker damaged", rle8.Make(noEnd), ImageFlaw::Damaged,
+         QStringLiteral("its run-length data ends at byte %1 without an end-of-bitmap marker")
+             .arg(start8 + 24)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray copy = c.data;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        const ImageFlaw flaw = qv::CheckImageWhole(buffer);
+        EXPECT_EQ(flaw.kind, c.kind);
+        EXPECT_EQ(flaw.reason, c.reason);
+        EXPECT_EQ(buffer.pos(), 0);
+    }
+
+    // The whole ones are pictures that Qt's reader draws as described above (the pixel
+    // the delta skips is left out: the reader leaves it as it comes).
+    const int expected8[3][4] = {{1, 2, 3, 4}, {6, 6, -1, 6}, {5, 5, 5, 5}};
+    for (const QByteArray &data : {cases[0].data, cases[3].data}) {
+        const QImage picture = QImage::fromData(data, "BMP");
+        ASSERT_EQ(picture.size(), QSize(4, 3));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                if (expected8[y][x] >= 0) {
+                    EXPECT_EQ(picture.pixelIndex(x, y), expected8[y][x]) << x << ", " << y;
+                }
+    }
+    const QImage picture4 = QImage::fromData(cases[4].data, "BMP");
+    ASSERT_EQ(picture4.size(), QSize(7, 2));
+    const int expected4[2][7] = {{3, 4, 5, 6, 7, 10, 11}, {1, 2, 1, 2, 1, 2, 1}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 7; ++x)
+            EXPECT_EQ(picture4.pixelIndex(x, y), expected4[y][x]) << x << ", " << y;
 }
 
 TEST(WholeImage, PngsAreWalkedChunkByChunkUpToTheirEnd)

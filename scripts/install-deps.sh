@@ -5,10 +5,12 @@ set -euo pipefail
 pkgs=(build-essential cmake pkg-config git
       qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libqt6svg6 qt6-qpa-plugins
       libqcustomplot-dev libjpeg62-turbo-dev
-      libgl1-mesa-dev fonts-dejavu-core xdg-utils)
+      libgl1-mesa-dev libxcb1-dev fonts-dejavu-core xdg-utils)
 if [ "${1:-}" = --tests ]; then
-  # pdftotext, pdfinfo and qpdf check the documents the build writes.
-  pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev poppler-utils qpdf)
+  # pdftotext, pdfinfo and qpdf check the documents the build writes; the tests of input
+  # grabs and window-manager requests run Quorvel on an X server of their own (Xvfb) and
+  # drive it with xdotool.
+  pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev poppler-utils qpdf xvfb xdotool)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

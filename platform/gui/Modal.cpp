@@ -1,13 +1,20 @@
 #include "platform/gui/Modal.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace qv {
 
@@ -23,45 +30,84 @@ QWidget *Innermost()
     return nullptr;
 }
 
-bool IsInput(QEvent::Type type)
+// Whether Qt holds back the input of window for a modal window: the innermost modal window
+// is neither window nor one of its parents or transient parents.
+bool BlockedByModal(QWindow *window)
 {
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-        return true;
-    default:
-        return false;
-    }
+    QWindow *modal = QGuiApplication::modalWindow();
+    return modal && modal != window && !modal->isAncestorOf(window, QWindow::IncludeTransients);
 }
 
-// Holds back the input meant for widgets outside the innermost modal window. Its own pop-ups
-// (a combo box's list) have it among their parents and pass.
-class InputGate : public QObject {
-protected:
-    bool eventFilter(QObject *receiver, QEvent *event) override
+// Qt drops the window system's close request for a window under a modal window, yet the
+// close box of every window works at every moment (the main window's ends the program). On X
+// that request is a WM_PROTOCOLS client message carrying WM_DELETE_WINDOW: for a window Qt
+// holds back it is taken here and delivered as the close event Qt would have sent.
+class CloseRequestFilter : public QAbstractNativeEventFilter {
+public:
+    // nullptr when the program does not run on an X display.
+    static std::unique_ptr<CloseRequestFilter> OnThisDisplay()
     {
-        if (!IsInput(event->type()) || !receiver->isWidgetType())
-            return false;
-        QWidget *modal = Innermost();
-        if (!modal)
-            return false;
-        for (QWidget *w = static_cast<QWidget *>(receiver); w; w = w->parentWidget())
-            if (w == modal)
-                return false;
-        return true;
+        auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return nullptr;
+        const xcb_atom_t protocols = Atom(connection, "WM_PROTOCOLS");
+        const xcb_atom_t deleteWindow = Atom(connection, "WM_DELETE_WINDOW");
+        if (protocols == XCB_NONE || deleteWindow == XCB_NONE)
+            return nullptr;
+        std::unique_ptr<CloseRequestFilter> filter(new CloseRequestFilter(protocols, deleteWindow));
+        QCoreApplication::instance()->installNativeEventFilter(filter.get());
+        return filter;
     }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        // The high bit marks an event sent by another client, as a window manager sends it.
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto *request = static_cast<const xcb_client_message_event_t *>(message);
+        if (request->format != 32 || request->type != protocols_ || request->data.data32[0] != deleteWindow_)
+            return false;
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (!window->handle() || window->winId() != request->window || !BlockedByModal(window))
+                continue;
+            // Delivered from the message loop, as Qt delivers it: the close may run event
+            // loops of its own, which must not run inside the window system's event.
+            QMetaObject::invokeMethod(
+                window,
+                [window] {
+                    QCloseEvent close;
+                    QCoreApplication::sendEvent(window, &close);
+                },
+                Qt::QueuedConnection);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    CloseRequestFilter(xcb_atom_t protocols, xcb_atom_t deleteWindow)
+        : protocols_(protocols), deleteWindow_(deleteWindow)
+    {
+    }
+
+    static xcb_atom_t Atom(xcb_connection_t *connection, const char *name)
+    {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_NONE);
+        std::free(reply);
+        return atom;
+    }
+
+    xcb_atom_t protocols_;
+    xcb_atom_t deleteWindow_;
 };
+
+std::unique_ptr<CloseRequestFilter> g_closeRequests;
 
 // Ends the loop when the window is hidden by the program (not when it is minimised).
 class HideWatch : public QObject {
@@ -86,16 +132,19 @@ private:
 
 void RunModal(QWidget &window, const std::function<void()> &cancel)
 {
-    static InputGate gate;
-    if (g_modalWindows.empty() && QCoreApplication::instance())
-        QCoreApplication::instance()->installEventFilter(&gate);
+    if (g_modalWindows.empty())
+        g_closeRequests = CloseRequestFilter::OnThisDisplay();
     g_modalWindows.emplace_back(&window);
+    const Qt::WindowModality before = window.windowModality();
+    // Qt takes a new modality only at the next show.
+    if (window.isVisible() && before != Qt::ApplicationModal)
+        window.hide();
+    window.setWindowModality(Qt::ApplicationModal);
     {
         QEventLoop loop;
         HideWatch watch(window, loop);
-        window.setWindowModality(Qt::NonModal);
-        // Kept in front of the window it serves by the window manager, as Qt's modality
-        // would keep it: a click on that window must not bury it.
+        // Kept in front of the window it serves by the window manager: a click on that window
+        // must not bury it.
         QWidget *const active = QApplication::activeWindow();
         if (!window.parentWidget() && active && active != &window && active->windowHandle()) {
             window.winId();
@@ -110,9 +159,12 @@ void RunModal(QWidget &window, const std::function<void()> &cancel)
     }
     if (window.isVisible() && cancel)
         cancel();
+    // Shown again modeless, it holds back no other window.
+    if (!window.isVisible())
+        window.setWindowModality(before);
     g_modalWindows.pop_back();
-    if (g_modalWindows.empty() && QCoreApplication::instance())
-        QCoreApplication::instance()->removeEventFilter(&gate);
+    if (g_modalWindows.empty())
+        g_closeRequests.reset();
 }
 
 int RunModalDialog(QDialog &dialog)

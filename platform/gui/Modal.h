@@ -1,10 +1,11 @@
 #pragma once
-// Modal windows of this program: shown in front, with the other windows taking no input
-// (mouse, keys, wheel, touch) until they hide, as under the Windows library's modal windows.
-// Qt's own modality is not used: Qt drops the window system's close request for a window under a modal one,
-// and the main window's close box must work at every moment. That close ends the program's
-// event loops (Form's main form exits the application), and with them the loop here; a
-// window still shown then is cancelled.
+// Modal windows of this program: shown in front, with Qt's application modality, so that
+// until they hide the other windows take no input (clicks, keys, shortcuts, menus, drops,
+// input-method text) while everything of their own works (their lists, menus and dialogs).
+// Qt drops the window system's close request for a window under a modal one, yet every close
+// box must work at every moment: on X that request is delivered here all the same. The main
+// window's close ends the program's event loops (Form's main form exits the application),
+// and with them the loop here; a window still shown then is cancelled.
 #include <functional>
 
 class QDialog;

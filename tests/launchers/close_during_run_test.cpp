@@ -139,7 +139,7 @@ TEST_F(CloseDuringRun, CloseRequestWhileARunShowsADialogEndsTheRunAndTheProgram)
 
         QPointer<QWidget> dialog;
         bool cameUp = false;
-        bool heldBack = true;
+        bool modalToQt = false;
         QTimer closer;
         closer.setInterval(10);
         QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -149,9 +149,9 @@ TEST_F(CloseDuringRun, CloseRequestWhileARunShowsADialogEndsTheRunAndTheProgram)
             closer.stop();
             cameUp = true;
             dialog = shown;
-            // Qt drops a window system's close request for a window under one of its modal
-            // windows.
-            heldBack = QGuiApplication::modalWindow() != nullptr;
+            // Qt holds back the other windows' input for it (their close requests are
+            // delivered all the same).
+            modalToQt = shown->windowHandle() && QGuiApplication::modalWindow() == shown->windowHandle();
             QCloseEvent request;
             QCoreApplication::sendEvent(MainFrm->windowHandle(), &request);
         });
@@ -160,7 +160,7 @@ TEST_F(CloseDuringRun, CloseRequestWhileARunShowsADialogEndsTheRunAndTheProgram)
         EXPECT_EQ(RunWithDeadline(*app_), 0);
 
         ASSERT_TRUE(cameUp);
-        EXPECT_FALSE(heldBack);
+        EXPECT_TRUE(modalToQt);
         EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
         EXPECT_FALSE(MainFrm->isVisible());
         EXPECT_FALSE(QFile::exists("module-ran"));

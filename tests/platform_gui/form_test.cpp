@@ -1,10 +1,13 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/Form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -40,38 +43,74 @@ TEST(Form, ShowModalLoopReturnsTheModalResultOrCancelOnClose)
     EXPECT_EQ(form.ExecModal(), qv::mrCancel);
 }
 
-// While a modal form shows, the program's other windows take no clicks or keys, but its own
-// controls, those of a form it owns among them, and every window's close request do.
+// The middle of control, in the coordinates of its window.
+QPoint Middle(QWidget *control) { return control->mapTo(control->window(), control->rect().center()); }
+
+// While a modal form shows, the input that the window system brings to the program's other
+// windows (clicks, keys, shortcut and menu keys) is held back, but the form's own controls,
+// its lists among them, take theirs, and every window still takes its close request.
 TEST(Form, ModalFormAloneTakesInputWhileEveryWindowTakesItsCloseRequest)
 {
     for (bool ownedByTheOther : {false, true}) {
         SCOPED_TRACE(ownedByTheOther ? "owned by the other window" : "without an owner");
         Plain other(nullptr);
+        QMenu *otherMenu = other.MenuBar()->addMenu("&File");
+        QAction *save = otherMenu->addAction("&Save");
+        save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
         auto *otherButton = new QPushButton("other", other.Client());
         auto *otherEdit = new QLineEdit(other.Client());
         otherEdit->move(0, 40);
+        other.SetClientSize(200, 100);
         other.show();
         Plain form(ownedByTheOther ? &other : nullptr);
+        form.SetClientSize(200, 100);
         auto *formButton = new QPushButton("OK", form.Client());
+        auto *formList = new QComboBox(form.Client());
+        formList->addItems({"first", "second"});
+        formList->move(0, 40);
         int otherClicks = 0;
+        int saves = 0;
         QObject::connect(otherButton, &QPushButton::clicked, [&] { ++otherClicks; });
+        QObject::connect(save, &QAction::triggered, [&] { ++saves; });
         QObject::connect(formButton, &QPushButton::clicked, [&] { form.SetModalResult(qv::mrOk); });
         bool otherClosed = false;
+        bool otherMenuOpened = false;
+        bool listOpened = false;
         QTimer::singleShot(0, &form, [&] {
-            QTest::mouseClick(otherButton, Qt::LeftButton);
-            QTest::keyClicks(otherEdit, "typed");
+            QWindow *otherWindow = other.windowHandle();
+            // As a click on its title bar would.
+            other.activateWindow();
+            QTest::mouseClick(otherWindow, Qt::LeftButton, {}, Middle(otherButton));
+            otherEdit->setFocus();
+            QTest::keyClick(otherWindow, Qt::Key_T);
+            QTest::keyClick(otherWindow, Qt::Key_S, Qt::ControlModifier);
+            QTest::keyClick(otherWindow, Qt::Key_F, Qt::AltModifier);
+            otherMenuOpened = otherMenu->isVisible();
+            otherMenu->hide();
             QCloseEvent request;
-            QCoreApplication::sendEvent(other.windowHandle(), &request);
+            QCoreApplication::sendEvent(otherWindow, &request);
             otherClosed = !other.isVisible();
-            QTest::mouseClick(formButton, Qt::LeftButton);
+            // The form's list opens and takes its keys.
+            formList->showPopup();
+            QWidget *list = QApplication::activePopupWidget();
+            listOpened = list != nullptr;
+            if (list) {
+                QTest::keyClick(list->windowHandle(), Qt::Key_Down);
+                QTest::keyClick(list->windowHandle(), Qt::Key_Return);
+            }
+            QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, Middle(formButton));
         });
         EXPECT_EQ(form.ExecModal(), qv::mrOk);
         EXPECT_EQ(otherClicks, 0);
         EXPECT_EQ(otherEdit->text(), "");
+        EXPECT_EQ(saves, 0);
+        EXPECT_FALSE(otherMenuOpened);
         EXPECT_TRUE(otherClosed);
+        EXPECT_TRUE(listOpened);
+        EXPECT_EQ(formList->currentIndex(), 1);
         // Afterwards the other window takes input again.
         other.show();
-        QTest::mouseClick(otherButton, Qt::LeftButton);
+        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, Middle(otherButton));
         EXPECT_EQ(otherClicks, 1);
     }
 }

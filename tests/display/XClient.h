@@ -1,0 +1,44 @@
+#pragma once
+// A small X client of the tests' own, beside the program under test on the same display: it
+// lists the top-level windows, asks for the pointer and keyboard as any other program would
+// (a grab that another client holds answers AlreadyGrabbed), and sends a window the close
+// request a window manager sends.
+#include <QByteArray>
+#include <cstdint>
+#include <vector>
+
+struct xcb_connection_t;
+
+class XClient {
+public:
+    explicit XClient(const QByteArray &display);
+    ~XClient();
+    XClient(const XClient &) = delete;
+    XClient &operator=(const XClient &) = delete;
+
+    bool Connected() const { return connection_ != nullptr; }
+
+    struct Window {
+        uint32_t id;
+        bool mapped;
+        bool overrideRedirect; // a menu, a list or a tip rather than a window of its own
+    };
+    // The children of the root window, bottom first.
+    std::vector<Window> TopLevels();
+    bool Mapped(uint32_t window);
+
+    // Whether another client holds the pointer or the keyboard: this client's own grab of
+    // it is refused. A grab this client gets is given back at once.
+    bool PointerHeldElsewhere();
+    bool KeyboardHeldElsewhere();
+
+    // WM_PROTOCOLS / WM_DELETE_WINDOW, as a window manager sends it for a click on the
+    // window's close box.
+    void RequestClose(uint32_t window);
+
+private:
+    uint32_t Atom(const char *name);
+
+    xcb_connection_t *connection_ = nullptr;
+    uint32_t root_ = 0;
+};

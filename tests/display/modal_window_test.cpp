@@ -1,0 +1,284 @@
+// Quorvel on a real X server, driven from outside as a user drives it: while one of its modal
+// windows shows, that window takes every key and click meant for it (its own lists too), no
+// menu of another Quorvel window opens, the display's pointer and keyboard are never left
+// held, and the main window's close request still ends Quorvel.
+#include "XClient.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString kDriver = QStringLiteral(QV_DISPLAY_DRIVER);
+
+template <typename Condition> bool Within(int ms, Condition condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+class ModalWindowOnDisplay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            return;
+        server_ = new QProcess;
+        // The server prints its display number once it takes clients; it keeps going between
+        // the tests, when no client is left.
+        server_->start(QStringLiteral("Xvfb"),
+                       {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
+        if (!server_->waitForStarted(10000))
+            return;
+        QByteArray number;
+        Within(10000, [&] {
+            server_->waitForReadyRead(100);
+            number += server_->readAllStandardOutput();
+            return number.contains('\n');
+        });
+        if (number.trimmed().isEmpty())
+            return;
+        display_ = ':' + number.trimmed();
+    }
+    static void TearDownTestSuite()
+    {
+        if (!server_)
+            return;
+        server_->terminate();
+        if (!server_->waitForFinished(5000))
+            server_->kill();
+        server_->waitForFinished(5000);
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!server_)
+            GTEST_SKIP() << "Xvfb is not installed: these checks need a real X server "
+                            "(scripts/install-deps.sh --tests installs it)";
+        ASSERT_FALSE(display_.isEmpty()) << "Xvfb did not start: "
+                                         << server_->readAllStandardError().toStdString();
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            << "xdotool is not installed (scripts/install-deps.sh --tests installs it)";
+        x_ = std::make_unique<XClient>(display_);
+        ASSERT_TRUE(x_->Connected());
+        ASSERT_TRUE(work_.isValid());
+    }
+    void TearDown() override
+    {
+        if (quorvel_.state() != QProcess::NotRunning) {
+            quorvel_.kill();
+            quorvel_.waitForFinished(5000);
+        }
+    }
+
+    QProcessEnvironment OnDisplay() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display_));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return environment;
+    }
+
+    // Quorvel in the working folder, its main window and the viewer (with a graph) on show.
+    void StartQuorvel()
+    {
+        // One that a failed case left running goes first.
+        if (quorvel_.state() != QProcess::NotRunning) {
+            quorvel_.kill();
+            quorvel_.waitForFinished(5000);
+        }
+        main_ = viewer_ = 0;
+        quorvel_.setWorkingDirectory(work_.path());
+        quorvel_.setProcessEnvironment(OnDisplay());
+        quorvel_.start(kDriver, {});
+        ASSERT_TRUE(quorvel_.waitForStarted(10000));
+        QByteArray said;
+        Within(20000, [&] {
+            quorvel_.waitForReadyRead(100);
+            said += quorvel_.readAllStandardOutput();
+            return said.count('\n') >= 2 || quorvel_.state() == QProcess::NotRunning;
+        });
+        for (const QByteArray &line : said.split('\n')) {
+            const QList<QByteArray> words = line.split(' ');
+            if (words.size() == 2 && words[0] == "main")
+                main_ = words[1].toUInt();
+            if (words.size() == 2 && words[0] == "viewer")
+                viewer_ = words[1].toUInt();
+        }
+        ASSERT_TRUE(main_ && viewer_) << said.toStdString() << quorvel_.readAllStandardError().toStdString();
+        ASSERT_TRUE(Within(10000, [&] { return x_->Mapped(main_) && x_->Mapped(viewer_); }));
+    }
+
+    // One of the driver's actions: about, option or invalid.
+    void Do(const char *action)
+    {
+        quorvel_.write(QByteArray(action) + '\n');
+        ASSERT_TRUE(quorvel_.waitForBytesWritten(5000));
+    }
+
+    // Keys and focus as a user gives them, through the server's test extension.
+    void Xdotool(const QStringList &arguments)
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(OnDisplay());
+        tool.start(QStringLiteral("xdotool"), arguments);
+        ASSERT_TRUE(tool.waitForFinished(10000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    }
+    void Focus(uint32_t window) { Xdotool({"windowfocus", QString::number(window)}); }
+    void Keys(const QString &keys) { Xdotool({"key", "--delay", "60", keys}); }
+    void Type(const QString &text) { Xdotool({"type", "--delay", "60", text}); }
+
+    // A window of Quorvel's own on show that is neither the main window nor the viewer: the
+    // modal window; 0 when there is none.
+    uint32_t ShownDialog()
+    {
+        for (const XClient::Window &w : x_->TopLevels())
+            if (w.mapped && !w.overrideRedirect && w.id != main_ && w.id != viewer_)
+                return w.id;
+        return 0;
+    }
+    uint32_t WaitForDialog()
+    {
+        uint32_t dialog = 0;
+        Within(10000, [&] { return (dialog = ShownDialog()) != 0; });
+        return dialog;
+    }
+    // A menu, a list or a tip on show.
+    bool PopupShown()
+    {
+        for (const XClient::Window &w : x_->TopLevels())
+            if (w.mapped && w.overrideRedirect)
+                return true;
+        return false;
+    }
+    // Whether another program could now take the pointer and the keyboard.
+    void ExpectInputFree()
+    {
+        EXPECT_FALSE(x_->PointerHeldElsewhere()) << "the pointer is held";
+        EXPECT_FALSE(x_->KeyboardHeldElsewhere()) << "the keyboard is held";
+    }
+
+    // Ends Quorvel with its main window's close request; true when it ended by itself.
+    bool CloseQuorvel()
+    {
+        x_->RequestClose(main_);
+        return quorvel_.waitForFinished(10000) && quorvel_.exitStatus() == QProcess::NormalExit &&
+               quorvel_.exitCode() == 0;
+    }
+
+    QString InWork(const QString &name) const { return work_.path() + u'/' + name; }
+
+    static inline QProcess *server_ = nullptr;
+    static inline QByteArray display_;
+    std::unique_ptr<XClient> x_;
+    QTemporaryDir work_;
+    QProcess quorvel_;
+    uint32_t main_ = 0, viewer_ = 0;
+};
+
+// The viewer's Save as used a second time: the first letter of a name in the folder brings
+// up the name field's completion list, and the rest of the name still reaches the field.
+TEST_F(ModalWindowOnDisplay, SaveAsTakesTheWholeNameAfterItsCompletionListCameUp)
+{
+    StartQuorvel();
+    Focus(viewer_);
+    Keys("ctrl+s");
+    uint32_t dialog = WaitForDialog();
+    ASSERT_NE(dialog, 0u);
+    Type("graph");
+    Keys("Return");
+    ASSERT_TRUE(Within(5000, [&] { return !x_->Mapped(dialog); }));
+    ASSERT_TRUE(Within(5000, [&] { return QFile::exists(InWork("graph.jpg")); }));
+
+    Focus(viewer_);
+    Keys("ctrl+s");
+    dialog = WaitForDialog();
+    ASSERT_NE(dialog, 0u);
+    Type("g");
+    EXPECT_TRUE(Within(3000, [&] { return PopupShown(); })) << "no completion list for g";
+    // No name of the folder starts so: the list goes.
+    Type("raph2");
+    EXPECT_TRUE(Within(3000, [&] { return !PopupShown(); })) << "the completion list stays";
+    ExpectInputFree();
+    Keys("Return");
+    EXPECT_TRUE(Within(5000, [&] { return !x_->Mapped(dialog); })) << "Save as stays open";
+    EXPECT_TRUE(Within(5000, [&] { return QFile::exists(InWork("graph2.jpg")); }));
+    ExpectInputFree();
+    EXPECT_TRUE(CloseQuorvel());
+}
+
+// A menu key in a window under a modal window: no menu opens, the modal window still takes
+// Escape, and afterwards nothing holds the display's input.
+TEST_F(ModalWindowOnDisplay, AMenuKeyInAWindowUnderAModalWindowOpensNoMenu)
+{
+    const struct Case {
+        const char *name;
+        const char *action; // what brings up the modal window
+        bool inMain;        // the key goes to the main window, else to the viewer
+        const char *key;
+    } cases[] = {
+        // Without a window manager, focusing the main window stands in for a click on its title bar.
+        {"About, the main window clicked, Alt+A", "about", true, "alt+a"},
+        {"the run's option dialog, Alt+V in the viewer", "option", false, "alt+v"},
+        {"the Invalid parameters box, Alt+V in the viewer", "invalid", false, "alt+v"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StartQuorvel();
+        Do(c.action);
+        const uint32_t dialog = WaitForDialog();
+        ASSERT_NE(dialog, 0u);
+        Focus(c.inMain ? main_ : viewer_);
+        Keys(c.key);
+        EXPECT_FALSE(Within(1000, [&] { return PopupShown(); })) << "a menu came up";
+        ExpectInputFree();
+        Focus(dialog);
+        Keys("Escape");
+        EXPECT_TRUE(Within(5000, [&] { return !x_->Mapped(dialog); })) << "the modal window stays";
+        ExpectInputFree();
+        EXPECT_TRUE(CloseQuorvel());
+    }
+}
+
+// The close request of a window under a modal window, as a window manager sends it for a
+// click on its close box: the main window's ends Quorvel, the viewer's hides the viewer.
+TEST_F(ModalWindowOnDisplay, CloseRequestOfAWindowUnderAModalWindowIsCarriedOut)
+{
+    const struct Case {
+        const char *name;
+        const char *action;
+    } cases[] = {
+        {"About", "about"},
+        {"the run's option dialog", "option"},
+        {"the Invalid parameters box", "invalid"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StartQuorvel();
+        Do(c.action);
+        const uint32_t dialog = WaitForDialog();
+        ASSERT_NE(dialog, 0u);
+        x_->RequestClose(viewer_);
+        EXPECT_TRUE(Within(5000, [&] { return !x_->Mapped(viewer_); })) << "the viewer stays";
+        EXPECT_TRUE(x_->Mapped(dialog));
+        EXPECT_TRUE(CloseQuorvel()) << "Quorvel goes on";
+    }
+}
+
+} // namespace

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTimer>
@@ -29,6 +31,23 @@ private:
         // An answered dialog hides at once: one that shows is one to answer.
         if (!dialog || !dialog->isVisible())
             return;
+        // The dialog lists its folder on a thread of its own and, once the list is in,
+        // selects the file of the name it offered: an answer typed before then would be
+        // overridden, which a user, slower than the listing, never sees.
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        if (dialog != seen_) {
+            seen_ = dialog;
+            loaded_ = !model;
+            ticks_ = 0;
+            if (model)
+                QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog, [this] { loaded_ = true; });
+        }
+        // Listed before the signal was connected: its entries are in. An empty folder gives
+        // no sign either way and is waited out.
+        if (!loaded_ && model && model->rowCount(model->index(model->rootPath())) > 0)
+            loaded_ = true;
+        if (!loaded_ && ++ticks_ < 50)
+            return;
         auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         offered << (field ? field->text() : QString());
         const QString answer = answers_.isEmpty() ? QString() : answers_.takeFirst();
@@ -44,4 +63,7 @@ private:
 
     QStringList answers_;
     QTimer timer_;
+    QPointer<QFileDialog> seen_;
+    bool loaded_ = false;
+    int ticks_ = 0;
 };

@@ -412,7 +412,10 @@ int g_guardSocket = -1; // our end of its socket; -1 while none runs
 pid_t g_guardPid = 0;
 int g_keepOpen = -1;
 bool g_guarding = false; // Start has succeeded: a guard is to run from then on
-// The groups told to the guard that may still have a process, for a guard started anew.
+// The groups told to the guard that still have a process, for a guard started anew: kept
+// as the guard keeps its own, looked at every kCheckMs by a thread of their own
+// (ForgetEndedGroupsMeanwhile), so that a group whose id may have passed to another's process
+// is never told to a new guard, however long this process has started no child.
 std::vector<pid_t> g_guardedGroups;
 std::function<void(const ChildGuard::Replacement &)> g_onReplaced;
 // Shows the guard's end (its socket's) to the event loop.
@@ -584,6 +587,18 @@ void WatchGuardEnd()
     QObject::connect(g_guardNotifier, &QSocketNotifier::activated, app, [] { ChildGuard::Check(); });
 }
 
+// Forgets, every kCheckMs, the groups of g_guardedGroups that no process has any more.
+void ForgetEndedGroupsMeanwhile()
+{
+    std::thread([] {
+        for (;;) {
+            PauseMs(ChildGuard::kCheckMs);
+            std::lock_guard<std::mutex> lock(g_guardMutex);
+            std::erase_if(g_guardedGroups, [](pid_t group) { return !GroupExists(group); });
+        }
+    }).detach();
+}
+
 } // namespace
 
 bool ChildGuard::Start(int keepOpen)
@@ -593,6 +608,8 @@ bool ChildGuard::Start(int keepOpen)
         return g_guardSocket >= 0;
     g_keepOpen = keepOpen;
     g_guarding = StartGuardLocked();
+    if (g_guarding)
+        ForgetEndedGroupsMeanwhile();
     return g_guarding;
 }
 

@@ -171,14 +171,21 @@ TEST_F(QuorvelEnds, AGroupIdPassedOnAfterItsProcessesEndedIsLeftAlone)
         const char *name;
         const char *ended; // the file holding the id of the child that has ended
         QByteArray module;
-        bool killed; // SIGKILL while the module works; else closed after the run
+        bool killed;       // SIGKILL while the module works; else closed after the run
+        bool guardReplaced; // the guard killed once the id has passed on, and replaced
     } cases[] = {
         {"the run's module has ended; Quorvel is closed after the run", "module.pid",
          "echo $$ > module.pid\n"
          "cp module_graph.bmp img/QV_MONITOR_ALLPRN.bmp\necho QV_MONITOR: drawn\n",
-         false},
+         false, false},
         {"the download tool has ended; Quorvel is killed while the module works", "download.pid",
-         "echo $$ > module.pid\necho QV_MONITOR: working\nsleep 60\n", true},
+         "echo $$ > module.pid\necho QV_MONITOR: working\nsleep 60\n", true, false},
+        // The new guard is told only the groups that are still Quorvel's, however long ago
+        // the last child ended.
+        {"the run's module has ended; its guard is replaced, then Quorvel is closed", "module.pid",
+         "echo $$ > module.pid\n"
+         "cp module_graph.bmp img/QV_MONITOR_ALLPRN.bmp\necho QV_MONITOR: drawn\n",
+         false, true},
     };
     StandIn("Tarsel_download",
             "echo $$ > download.pid\nprintf 'PRN120_2024_001_00.ems\\r\\n' > downloaded.lst\n");
@@ -196,7 +203,7 @@ TEST_F(QuorvelEnds, AGroupIdPassedOnAfterItsProcessesEndedIsLeftAlone)
         ASSERT_TRUE(Within(30000, [&] { return PidIn(c.ended) > 0 && PidIn("module.pid") > 0; }))
             << quorvel.readAllStandardError().toStdString();
         const pid_t ended = PidIn(c.ended), module = PidIn("module.pid");
-        const pid_t guard = GuardOf(quorvel.processId());
+        pid_t guard = GuardOf(quorvel.processId());
         ASSERT_GT(guard, 0);
         // Reaped by Quorvel: its id is free. The guard looks a few times a second.
         ASSERT_TRUE(Within(30000, [&] { return ProcessState(ended) == 0; }));
@@ -207,6 +214,12 @@ TEST_F(QuorvelEnds, AGroupIdPassedOnAfterItsProcessesEndedIsLeftAlone)
         ASSERT_TRUE(Within(5000, [&] { return ProcessName(taker.pid) == "sleep"; }));
         ASSERT_EQ(ProcessGroup(taker.pid), ended) << "a group of its own, with the ended child's id";
 
+        if (c.guardReplaced) {
+            ASSERT_EQ(ProcessName(guard), "Quorvel-guard");
+            ASSERT_EQ(::kill(guard, SIGKILL), 0);
+            guard = GuardOf(quorvel.processId(), guard);
+            ASSERT_GT(guard, 0) << "no new guard";
+        }
         if (c.killed) {
             ASSERT_FALSE(Ended(module));
             quorvel.kill(); // SIGKILL

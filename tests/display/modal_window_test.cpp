@@ -3,6 +3,7 @@
 // menu of another Quorvel window opens, the display's pointer and keyboard are never left
 // held, and the main window's close request still ends Quorvel.
 #include "XClient.h"
+#include "tests/Within.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,18 +18,6 @@
 namespace {
 
 const QString kDriver = QStringLiteral(QV_DISPLAY_DRIVER);
-
-template <typename Condition> bool Within(int ms, Condition condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 class ModalWindowOnDisplay : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 // undisturbed by the old module.
 #include "tests/launchers/RunFixture.h"
 #include "tests/runner/ProcessState.h"
+#include "tests/Within.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -24,18 +25,6 @@ bool Ended(pid_t pid)
 {
     const char state = ProcessState(pid);
     return state == 0 || state == 'Z';
-}
-
-template <typename Condition> bool Within(int ms, Condition condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
 }
 
 using QuorvelEnds = AnalysisRunFixture;

@@ -256,7 +256,7 @@ class Judge {
                     found = Foreign{Foreign::Kind::Hour, entry, {}};
             } else if (const std::optional<Writing> writing =
                            S_ISREG(st.st_mode) ? TemporaryOf(folder, name, level) : std::nullopt;
-                       writing && IsLeftover(*writing, entry, path)) {
+                       writing && IsLeftover(*writing, entry, path, st)) {
             } else if (!(level == 0 && S_ISREG(st.st_mode) &&
                          (name == kSampleMarkFile || name == kSampleListFile))) {
                 const std::string hour = HourBelow(path, entry);
@@ -293,10 +293,16 @@ class Judge {
 
     // Whether a temporary is what a killed writer left, as temporaries_ says: then it is
     // gathered (a list's, to be judged once the hours are known). A file gone meanwhile is.
-    bool IsLeftover(const Writing &writing, const std::string &entry, const fs::path &path) {
+    bool IsLeftover(const Writing &writing, const std::string &entry, const fs::path &path,
+                    const struct stat &st) {
         if (temporaries_ == Temporaries::Unmarked && writing.of != Writing::Of::Mark)
             return false;
         if (temporaries_ != Temporaries::AtWork) {
+            // Larger than what is written there, it is not read.
+            const std::string hour = writing.of == Writing::Of::Hour ? Generated(writing.hour) : std::string();
+            if ((writing.of == Writing::Of::Hour && std::uintmax_t(st.st_size) > hour.size()) ||
+                (writing.of == Writing::Of::Mark && std::size_t(st.st_size) > std::strlen(kSampleMarkText)))
+                return false;
             const std::optional<std::string> content = ReadFile(path);
             if (!content) {
                 struct stat st;
@@ -305,12 +311,10 @@ class Judge {
                 throw std::runtime_error("cannot read " + ShownName(path.string()));
             }
             switch (writing.of) {
-            case Writing::Of::Hour: {
-                const std::string hour = Generated(writing.hour);
+            case Writing::Of::Hour:
                 if (hour.empty() || hour.compare(0, content->size(), *content) != 0)
                     return false;
                 break;
-            }
             case Writing::Of::Mark:
                 if (std::string_view(kSampleMarkText).substr(0, content->size()) != *content)
                     return false;

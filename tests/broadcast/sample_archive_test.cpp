@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <filesystem>
@@ -542,6 +543,44 @@ TEST_F(SampleArchive, RunCommandFillsTheArchiveOfAFirstFillStoppedAsItMarkedIt) 
     EXPECT_FALSE(QFileInfo::exists(Path("archive/.generated-by-QV_broadcast.txt.v44j08")));
     EXPECT_EQ(ReadAll(Path("archive/" + kHour)), QByteArray::fromStdString(Generated(kHour.toStdString())));
     EXPECT_TRUE(QFileInfo::exists(Path("frmwrk.cnf")));
+}
+
+// The run command killed at each of its renames - the mark, the hour, the list, then the two
+// first-start files, each written whole beside its name and not yet in place - leaves one
+// hidden temporary; the next run command removes it, names it, and ends as one that was never
+// stopped: status 0, the hour and both first-start files in place, no temporary left.
+TEST_F(SampleArchive, RunCommandKilledAtAnyRenameIsFollowedByOneThatFillsAndClearsWhatItLeft) {
+    const QStringList arguments = QStringList{"--if-stale", "--first-start", "--hours", "1"} + kFromHour;
+    const QString files[] = {"archive/" + kMark, "archive/" + kHour, "archive/" + kList, "Tarsel_download.cfg",
+                             "frmwrk.cnf"};
+    for (int rename = 1; rename <= 5; ++rename) {
+        SCOPED_TRACE(files[rename - 1].toStdString());
+        for (const char *name : {"Tarsel_download.cfg", "frmwrk.cnf"})
+            QFile::remove(Path(name));
+        QDir(Path("archive")).removeRecursively();
+        qputenv("LD_PRELOAD", STOP_AT_RENAME);
+        qputenv("QV_STOP_AT_RENAME", QByteArray::number(rename));
+        Run(arguments);
+        qunsetenv("LD_PRELOAD");
+        qunsetenv("QV_STOP_AT_RENAME");
+        EXPECT_EQ(exitCode, -1) << "killed";
+        const QStringList left = Tree(Path(".")).filter(QRegularExpression("(^|/)\\.[^/]*\\.[A-Za-z0-9]{6} "));
+        ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
+        const QString temporary = left[0].section(u' ', 0, 0);
+        EXPECT_TRUE(temporary.endsWith(files[rename - 1].section(u'/', -1) + "." + temporary.right(6)))
+            << temporary.toStdString();
+
+        const QByteArray output = Run(arguments);
+        EXPECT_EQ(exitCode, 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("QV_broadcast: removed " + temporary.toUtf8() + ", left halfway by a " +
+                                    (rename <= 3 ? "QV_broadcast" : "first start") + " that was stopped\n"))
+            << output.toStdString();
+        EXPECT_EQ(output.count("removed"), 1) << output.toStdString();
+        EXPECT_EQ(ReadAll(Path("archive/" + kHour)), QByteArray::fromStdString(Generated(kHour.toStdString())));
+        for (const QString &file : files)
+            EXPECT_TRUE(QFileInfo(Path(file)).size() > 0) << file.toStdString();
+        EXPECT_EQ(Tree(Path(".")).filter(QRegularExpression("(^|/)\\.[^/]*\\.[A-Za-z0-9]{6} ")), QStringList());
+    }
 }
 
 // What is no folder - a file given as the archive, or lying where archive/ should be, a link

@@ -19,9 +19,9 @@ workdir="$build/workdir"
 # window can run at once. A file that cannot be written is reported and the window starts
 # without it; a failure to fill the archive (status 3: a full disk, a folder that cannot be
 # written) stops here. When archive/ holds what QV_broadcast did not write (the user's
-# recordings, directly or through a link) or is a link that leads nowhere (a disk of recordings
-# that is not there), QV_broadcast refuses it with its line and status 1, and Quorvel starts
-# all the same, on whatever archive it is set to.
+# recordings, directly or through a link), is a file, or is a link that leads nowhere (a disk
+# of recordings that is not there), QV_broadcast refuses it with its line and status 1, and
+# Quorvel starts all the same, on whatever archive it is set to.
 if [ -x "$workdir/QV_broadcast" ]; then
   status=0
   (cd "$workdir" && ./QV_broadcast --if-stale --first-start) || status=$?

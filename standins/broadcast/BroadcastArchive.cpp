@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <sys/file.h>
@@ -147,28 +148,81 @@ struct Foreign {
 };
 
 // Whether the archive holds the mark in its root: only then are the writers' temporaries
-// there its own.
+// there its own, but for the mark's.
 bool Marked(const fs::path &archive) {
     struct stat st;
     return ::lstat((archive / kSampleMarkFile).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Which files named as its writers' temporaries a judgement takes for what they left.
+enum class Temporaries {
+    // Every one, whatever it holds: a writer at work may be writing it now. A judgement
+    // without the lock, made again under it.
+    AtWork,
+    // In a marked folder, each that holds a beginning of what its writer writes at its name.
+    Marked,
+    // In a folder without the mark, only the mark's, by the same test: a first fill stopped
+    // while it put its mark in place. Any other such name may as well be a user's backup or
+    // another tool's copy halfway.
+    Unmarked,
+};
+
+// What a temporary's writer writes at its name.
+struct Writing {
+    enum class Of { Hour, Mark, List } of;
+    std::string hour; // the hour's entry ("PRN120/y2024/d100/h05.ems")
+};
+
+// Whether text is a beginning of the list that a writer writes for the hours: one line a
+// hour, in name order, with its size and checksum; the two numbers that identify the file in
+// place may have changed since (with its mode, or a link made to it).
+bool BeginsList(std::string_view text, const std::map<std::string, Listed> &hours) {
+    static const std::regex whole("[0-9]+ -?[0-9]+\\r\\n"), cut("([0-9]+( -?[0-9]*\\r?)?)?");
+    for (const auto &[hour, listed] : hours) {
+        if (text.empty())
+            return true;
+        char fields[64];
+        std::snprintf(fields, sizeof fields, " %ju %016llx ", listed.size, (unsigned long long)listed.checksum);
+        const std::string head = hour + fields;
+        if (text.size() <= head.size())
+            return head.compare(0, text.size(), text) == 0;
+        if (text.compare(0, head.size(), head) != 0)
+            return false;
+        text.remove_prefix(head.size());
+        const std::size_t end = text.find('\n');
+        if (end == std::string_view::npos)
+            return std::regex_match(text.begin(), text.end(), cut);
+        if (!std::regex_match(text.begin(), text.begin() + std::ptrdiff_t(end + 1), whole))
+            return false;
+        text.remove_prefix(end + 1);
+    }
+    return text.empty();
+}
+
 // Walks an archive and judges each entry by what it is and holds: the mark and the list in
-// its root, the layout's folders, and hour files whose content the list holds or the seed
-// generates at their place. With ownTemporaries, the temporaries of its writers are gathered
-// (those that killed writers left, or that writers at work have open); without, such a name
-// is a file it did not write, as in a folder without the mark, where it may as well be a
-// user's backup or another tool's copy halfway.
+// its root, the layout's folders, hour files whose content the list holds or the seed
+// generates at their place, and the temporaries of its writers, as temporaries says, which it
+// gathers (those that killed writers left, or that writers at work have open).
 class Judge {
   public:
-    Judge(fs::path archive, std::uint64_t seed, std::multimap<std::string, Listed> list, bool ownTemporaries)
-        : archive_(std::move(archive)), seed_(seed), list_(std::move(list)), ownTemporaries_(ownTemporaries) {
+    Judge(fs::path archive, std::uint64_t seed, std::multimap<std::string, Listed> list, Temporaries temporaries)
+        : archive_(std::move(archive)), seed_(seed), list_(std::move(list)), temporaries_(temporaries) {}
+
+    std::optional<Foreign> Walk() {
+        if (std::optional<Foreign> found = Visit("", 0))
+            return found;
+        // A list's temporary once every hour is known.
+        for (const auto &[entry, text] : lists_) {
+            if (!BeginsList(text, own))
+                return Foreign{Foreign::Kind::Other, entry, {}};
+            leftovers.push_back(entry);
+        }
+        std::sort(leftovers.begin(), leftovers.end());
+        return std::nullopt;
     }
 
-    std::optional<Foreign> Walk() { return Visit("", 0); }
-
-    std::map<std::string, Listed> own; // every hour file, as it now is
-    std::vector<fs::path> leftovers;   // temporaries of writers that were killed
+    std::map<std::string, Listed> own;  // every hour file, as it now is
+    std::vector<std::string> leftovers; // below the archive: what killed writers left halfway
 
   private:
     std::optional<Foreign> Visit(const std::string &folder, int level) {
@@ -200,8 +254,9 @@ class Judge {
             } else if (level == 3 && S_ISREG(st.st_mode) && Named(name, "h", 2, ".ems")) {
                 if (!IsOwnHour(entry, path, st))
                     found = Foreign{Foreign::Kind::Hour, entry, {}};
-            } else if (ownTemporaries_ && S_ISREG(st.st_mode) && IsLeftover(name, level)) {
-                leftovers.push_back(path);
+            } else if (const std::optional<Writing> writing =
+                           S_ISREG(st.st_mode) ? TemporaryOf(folder, name, level) : std::nullopt;
+                       writing && IsLeftover(*writing, entry, path, st)) {
             } else if (!(level == 0 && S_ISREG(st.st_mode) &&
                          (name == kSampleMarkFile || name == kSampleListFile))) {
                 const std::string hour = HourBelow(path, entry);
@@ -214,20 +269,63 @@ class Judge {
         return std::nullopt;
     }
 
-    // A temporary file of the shared writer (".h05.ems.XXXXXX", ".generated-by-...lst.XXXXXX",
-    // the six places letters or digits as mkstemp fills them), or of earlier versions
-    // ("h05.ems.part", "generated-by-QV_broadcast.txt.part"), exactly, in its place in the layout.
-    static bool IsLeftover(const std::string &name, int level) {
+    // What the writer of a temporary file of the shared writer (".h05.ems.XXXXXX",
+    // ".generated-by-...lst.XXXXXX", the six places letters or digits as mkstemp fills them),
+    // or of earlier versions ("h05.ems.part", "generated-by-QV_broadcast.txt.part"), writes;
+    // none for any other name, or for one out of its place in the layout.
+    static std::optional<Writing> TemporaryOf(const std::string &folder, const std::string &name, int level) {
         const QByteArray entry = QByteArray::fromStdString(name);
-        if (level == 0)
-            return qv::IsWriteTemporaryOf(entry, kSampleListFile) ||
-                   qv::IsWriteTemporaryOf(entry, kSampleMarkFile) ||
-                   name == std::string(kSampleMarkFile) + ".part";
+        if (level == 0) {
+            if (qv::IsWriteTemporaryOf(entry, kSampleListFile))
+                return Writing{Writing::Of::List, {}};
+            if (qv::IsWriteTemporaryOf(entry, kSampleMarkFile) || name == std::string(kSampleMarkFile) + ".part")
+                return Writing{Writing::Of::Mark, {}};
+            return std::nullopt;
+        }
         if (level != 3)
-            return false;
+            return std::nullopt;
         const std::string hour = name.size() > 8 && name[0] == '.' ? name.substr(1, 7) : name.substr(0, 7);
-        return Named(hour, "h", 2, ".ems") &&
-               (name == hour + ".part" || qv::IsWriteTemporaryOf(entry, QByteArray::fromStdString(hour)));
+        if (Named(hour, "h", 2, ".ems") &&
+            (name == hour + ".part" || qv::IsWriteTemporaryOf(entry, QByteArray::fromStdString(hour))))
+            return Writing{Writing::Of::Hour, folder + hour};
+        return std::nullopt;
+    }
+
+    // Whether a temporary is what a killed writer left, as temporaries_ says: then it is
+    // gathered (a list's, to be judged once the hours are known). A file gone meanwhile is.
+    bool IsLeftover(const Writing &writing, const std::string &entry, const fs::path &path,
+                    const struct stat &st) {
+        if (temporaries_ == Temporaries::Unmarked && writing.of != Writing::Of::Mark)
+            return false;
+        if (temporaries_ != Temporaries::AtWork) {
+            // Larger than what is written there, it is not read.
+            const std::string hour = writing.of == Writing::Of::Hour ? Generated(writing.hour) : std::string();
+            if ((writing.of == Writing::Of::Hour && std::uintmax_t(st.st_size) > hour.size()) ||
+                (writing.of == Writing::Of::Mark && std::size_t(st.st_size) > std::strlen(kSampleMarkText)))
+                return false;
+            const std::optional<std::string> content = ReadFile(path);
+            if (!content) {
+                struct stat st;
+                if (::lstat(path.c_str(), &st) != 0)
+                    return true; // renamed into place, or removed, meanwhile
+                throw std::runtime_error("cannot read " + ShownName(path.string()));
+            }
+            switch (writing.of) {
+            case Writing::Of::Hour:
+                if (hour.empty() || hour.compare(0, content->size(), *content) != 0)
+                    return false;
+                break;
+            case Writing::Of::Mark:
+                if (std::string_view(kSampleMarkText).substr(0, content->size()) != *content)
+                    return false;
+                break;
+            case Writing::Of::List:
+                lists_.emplace_back(entry, *content);
+                return true;
+            }
+        }
+        leftovers.push_back(entry);
+        return true;
     }
 
     // The first file named as an hour at or below an entry out of the layout; empty when none.
@@ -291,7 +389,8 @@ class Judge {
     fs::path archive_;
     std::uint64_t seed_;
     std::multimap<std::string, Listed> list_;
-    bool ownTemporaries_;
+    Temporaries temporaries_;
+    std::vector<std::pair<std::string, std::string>> lists_; // list temporaries, with their content
 };
 
 std::string RefusalLine(const std::string &folder, const Foreign &found) {
@@ -336,6 +435,28 @@ std::string DanglingLinkLine(const fs::path &folder) {
     return {};
 }
 
+// The folder itself, or a folder on the way to it, when it is a file (or a link to one, or
+// anything else that is no folder): hours go into no file, and no folder is made in one.
+// Empty when none is.
+std::string NotAFolderLine(const fs::path &folder) {
+    fs::path named = folder;
+    if (!named.has_filename() && named.has_relative_path())
+        named = named.parent_path();
+    for (fs::path path = named; !path.empty(); path = path.parent_path()) {
+        std::error_code error;
+        const fs::file_type type = fs::status(path, error).type();
+        if (type != fs::file_type::not_found && type != fs::file_type::none && type != fs::file_type::directory)
+            return "nothing written: " +
+                   (path == named ? FolderName(folder) + " is"
+                                  : "the folder " + FolderName(folder) + " lies below " + FolderName(path) +
+                                        ", which is") +
+                   " a file, not a folder, and generated hours are never added to it";
+        if (path == path.parent_path())
+            break;
+    }
+    return {};
+}
+
 // Holds the lock on an archive folder that its writers take turns on.
 class ArchiveLock {
   public:
@@ -364,8 +485,8 @@ bool Mark(const fs::path &archive) {
 }
 
 // Judges the archive; throws ArchiveRefused for one that holds anything but its own hours.
-Judge Judged(const ArchiveRequest &request, std::multimap<std::string, Listed> list, bool ownTemporaries) {
-    Judge judge(request.archive, request.seed, std::move(list), ownTemporaries);
+Judge Judged(const ArchiveRequest &request, std::multimap<std::string, Listed> list, Temporaries temporaries) {
+    Judge judge(request.archive, request.seed, std::move(list), temporaries);
     if (const std::optional<Foreign> found = judge.Walk())
         throw ArchiveRefused(RefusalLine(request.archive, *found));
     return judge;
@@ -381,9 +502,10 @@ bool WouldFill(const std::string &folder, std::uint64_t seed) {
     std::error_code error;
     if (!fs::is_directory(folder, error))
         return fs::symlink_status(folder, error).type() == fs::file_type::not_found &&
-               DanglingLinkLine(folder).empty();
+               DanglingLinkLine(folder).empty() && NotAFolderLine(folder).empty();
     try {
-        return !Judge(folder, seed, ReadList(folder), Marked(folder)).Walk();
+        return !Judge(folder, seed, ReadList(folder), Marked(folder) ? Temporaries::Marked : Temporaries::Unmarked)
+                    .Walk();
     } catch (const std::runtime_error &) {
         return false; // a folder it cannot read, it cannot fill
     }
@@ -397,19 +519,20 @@ std::string HourPath(int geoPrn, Seconds hourStart) {
     return path;
 }
 
-ArchiveResult WriteArchive(const ArchiveRequest &request) {
+ArchiveResult WriteArchive(const ArchiveRequest &request, const std::function<void(const std::string &)> &removed) {
     const fs::path archive = request.archive;
     std::error_code error;
     const bool exists = fs::is_directory(archive, error);
     if (!exists)
-        if (const std::string line = DanglingLinkLine(archive); !line.empty())
-            throw ArchiveRefused(line);
+        for (const std::string &line : {DanglingLinkLine(archive), NotAFolderLine(archive)})
+            if (!line.empty())
+                throw ArchiveRefused(line);
     // Judged first without the lock, so that a refusal never waits for another writer; the
     // temporaries of a writer at work pass here, whether it has put the mark in place yet or
     // not, and are judged under the lock.
     std::multimap<std::string, Listed> judgedBefore;
     if (exists)
-        for (const auto &hour : Judged(request, ReadList(archive), true).own)
+        for (const auto &hour : Judged(request, ReadList(archive), Temporaries::AtWork).own)
             judgedBefore.insert(hour);
     fs::create_directories(archive, error);
     if (error)
@@ -417,12 +540,14 @@ ArchiveResult WriteArchive(const ArchiveRequest &request) {
                                  error.message());
     const ArchiveLock lock(archive);
     // Again under the lock, against what writers before this one left: what they left halfway
-    // goes only from a folder that holds the mark and nothing but its own hours besides.
+    // goes only from a folder that holds nothing but its own hours besides, and only when it
+    // is a beginning of what they were writing.
     std::multimap<std::string, Listed> listed = ReadList(archive);
     listed.merge(judgedBefore);
-    Judge judge = Judged(request, std::move(listed), Marked(archive));
-    for (const fs::path &leftover : judge.leftovers)
-        fs::remove(leftover, error);
+    Judge judge = Judged(request, std::move(listed), Marked(archive) ? Temporaries::Marked : Temporaries::Unmarked);
+    for (const std::string &leftover : judge.leftovers)
+        if (::unlink((archive / leftover).c_str()) == 0 && removed)
+            removed(ShownName((archive / leftover).string()));
 
     ArchiveResult result;
     bool marked = false;
@@ -521,7 +646,8 @@ std::string Usage() {
            "generated-by-QV_broadcast.txt in DIR to mark its hours as generated, and lists them in\n"
            "generated-by-QV_broadcast.lst. It writes only into a new or empty folder, or one that\n"
            "holds nothing but its own hours (listed there, or what the seed generates at their place);\n"
-           "a folder with anything else (recordings, links, other files) gets nothing.\n"
+           "a folder with anything else (recordings, links, other files) gets nothing. What a\n"
+           "QV_broadcast that was stopped left halfway there goes, and is named.\n"
            "  --seed N       the broadcast's random choices (default 1); the same seed gives the same hours\n"
            "  --from ...     first hour (year, day of year, hour); default: the hours up to the current one\n"
            "  --hours N      number of hours (default 26)\n"
@@ -531,8 +657,8 @@ std::string Usage() {
            "                 folder, each only when nothing of its name (not even a link) is there: the\n"
            "                 configured message server and PRN120, \"Last\" checked, and From and To the\n"
            "                 24 hours up to the last whole hour written\n"
-           "Exit status: 0 done, 1 the folder holds what QV_broadcast did not write (nothing written),\n"
-           "2 a wrong argument, 3 a file or folder that could not be written or read.\n";
+           "Exit status: 0 done, 1 the folder holds what QV_broadcast did not write, or is a file\n"
+           "(nothing written), 2 a wrong argument, 3 a file or folder that could not be written or read.\n";
 }
 
 } // namespace qv::broadcast

@@ -7,6 +7,7 @@
 #include "standins/broadcast/BroadcastModel.h"
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,21 +41,28 @@ struct ArchiveRefused : std::runtime_error {
 };
 
 // Whether WriteArchive with the seed would add hours to the folder: one that does not exist
-// yet, or a folder that holds nothing but its own generated hours (the judgement WriteArchive
-// makes first, only read: nothing is written, locked or removed). A folder that cannot be read
-// is not. The download names QV_broadcast as the way to add hours only where this holds.
+// yet, or a folder that holds nothing but its own generated hours and what its writers left
+// halfway (the judgement WriteArchive makes, only read: nothing is written, locked or
+// removed). A folder that cannot be read, or a file, is not. The download names QV_broadcast
+// as the way to add hours only where this holds.
 bool WouldFill(const std::string &folder, std::uint64_t seed = ArchiveRequest{}.seed);
 
 // Writes the hours of the request, each file through a uniquely named temporary file
 // renamed into place, so that a file in the archive is always whole and writers running at
 // the same time do not meet; they take turns on a lock of the archive folder. The archive
-// is marked and each hour listed before it is put in place; what killed writers left
-// halfway is removed. Throws ArchiveRefused, before anything is written, when the folder
-// holds anything but the mark, the list and generated hours: hour files whose content is
-// neither listed nor what the request's seed generates there (recordings), links, hour
-// files out of the layout (the folder is a part of a folder of recordings), other files
-// or folders. Throws std::runtime_error when a file cannot be written.
-ArchiveResult WriteArchive(const ArchiveRequest &request);
+// is marked and each hour listed before it is put in place. What killed writers left
+// halfway is removed, and removed is told each such file (its path as the lines show it):
+// a file named as a temporary of its writer whose content is a beginning of what the writer
+// writes at that name (the hour the seed generates there, the mark, or the list of the
+// folder's hours), in a marked folder; in a folder without the mark, only the mark's own.
+// Throws ArchiveRefused, before anything is written or removed, when the folder holds
+// anything else: hour files whose content is neither listed nor what the request's seed
+// generates there (recordings), links, hour files out of the layout (the folder is a part
+// of a folder of recordings), other files or folders, files named as temporaries that hold
+// anything else; or when it is no folder (a file). Throws std::runtime_error when a file
+// cannot be written.
+ArchiveResult WriteArchive(const ArchiveRequest &request,
+                           const std::function<void(const std::string &)> &removed = {});
 
 // The request of a command line (without the program name) at the UTC second now: by
 // default the 26 hours up to and including the current one. Throws std::invalid_argument

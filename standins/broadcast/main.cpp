@@ -25,7 +25,9 @@ int main(int argc, char **argv) {
         return 0;
     }
     try {
-        const ArchiveResult result = WriteArchive(request);
+        const ArchiveResult result = WriteArchive(request, [](const std::string &path) {
+            std::printf("QV_broadcast: removed %s, left halfway by a QV_broadcast that was stopped\n", path.c_str());
+        });
         const std::string archive = ShownName(request.archive);
         if (result.written == 0)
             std::printf("QV_broadcast: the archive %s already holds every hour\n", archive.c_str());
@@ -34,6 +36,12 @@ int main(int argc, char **argv) {
                         result.written == 1 ? "file" : "files", archive.c_str(), result.kept);
         if (request.firstStart) {
             const FirstStartFiles files = WriteFirstStartFiles(request, now);
+            for (const std::string &name : files.removed)
+                std::printf("QV_broadcast: removed %s, left halfway by a first start that was stopped\n",
+                            name.c_str());
+            if (files.busy)
+                std::printf("QV_broadcast: Quorvel or another first start is at work in this folder; the "
+                            "first-start files are left to it\n");
             for (const std::string &name : files.written)
                 std::printf("QV_broadcast: %s written for the first start\n", name.c_str());
             // No failure of the run command: the window starts as it does without the file.

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <filesystem>
@@ -89,6 +90,14 @@ class SampleArchive : public ::testing::Test {
 };
 
 const QStringList kFromHour = {"--prn", "120", "--from", "2024", "100", "05"};
+const QByteArray kLeftHalfway = ", left halfway by a QV_broadcast that was stopped\n";
+
+// What the seed 1 generates at an hour's place ("PRN120/y2024/d100/h07.ems").
+std::string Generated(const std::string &hour) {
+    return qv::broadcast::GeoBroadcast(std::stoi(hour.substr(3, 3)), 1)
+        .HourText(qv::broadcast::HourStart(std::stoi(hour.substr(8, 4)), std::stoi(hour.substr(14, 3)),
+                                           std::stoi(hour.substr(19, 2))));
+}
 
 // A folder that holds anything QV_broadcast did not write gets nothing: not an hour, not a
 // mark, not the first-start files; one line names the folder and what it found there, and the
@@ -363,58 +372,110 @@ TEST_F(SampleArchive, WritersAtOnceIntoOneFolderAllSucceedWithWholeHours) {
 }
 
 // What a writer that was killed left halfway - its temporaries, or an earlier version's .part
-// files - goes with the next run, which fills the folder as if they had never been there.
+// files - goes with the next run, which fills the folder as if they had never been there and
+// names each file it removed.
 TEST_F(SampleArchive, TemporariesOfAKilledWriterAreRemovedByTheNextRun) {
     Run(QStringList{"--hours", "1", "--archive", "sample"} + kFromHour);
     ASSERT_EQ(exitCode, 0);
     const QStringList filled = Tree(Path("sample"));
     const QString day = Path("sample/PRN120/y2024/d100/");
-    WriteFile(day + ".h06.ems.a1B2c3", "124 24 04 09 06 00 00 02 ...\r\n");
-    WriteFile(day + "h06.ems.part", "124 24 04 09 06 00 00 02 ...\r\n");
+    const QByteArray h06 = QByteArray::fromStdString(Generated("PRN120/y2024/d100/h06.ems"));
+    WriteFile(day + ".h06.ems.a1B2c3", h06.left(4000));
+    WriteFile(day + "h06.ems.part", h06.left(31));
     WriteFile(Path("sample/.generated-by-QV_broadcast.lst.Zz9yX8"), "PRN120/y2024/d100/h0");
 
-    Run(QStringList{"--if-stale", "--hours", "1", "--archive", "sample"} + kFromHour);
+    const QByteArray output = Run(QStringList{"--if-stale", "--hours", "1", "--archive", "sample"} + kFromHour);
     EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(output, "QV_broadcast: removed sample/.generated-by-QV_broadcast.lst.Zz9yX8" + kLeftHalfway +
+                          "QV_broadcast: removed sample/PRN120/y2024/d100/.h06.ems.a1B2c3" + kLeftHalfway +
+                          "QV_broadcast: removed sample/PRN120/y2024/d100/h06.ems.part" + kLeftHalfway +
+                          "QV_broadcast: the archive sample already holds every hour\n");
     EXPECT_EQ(Tree(Path("sample")), filled);
 }
 
 // Names that look like a writer's temporaries go only from a folder that holds the mark and
-// nothing but its own hours besides, and only in the exact shape its writer leaves: a hidden
+// nothing but its own hours besides, only in the exact shape its writer leaves (a hidden
 // ".hHH.ems." and six letters or digits, or "hHH.ems.part" of earlier versions, beside the
-// hours. Anywhere else such a file is one QV_broadcast did not write: a user's backup of a
-// recording, a copy tool's hidden file halfway through a copy. The folder is refused and the
-// file kept byte for byte.
-TEST_F(SampleArchive, TemporaryLookingFilesGoOnlyFromItsMarkedFoldersInTheExactShapeOfItsWriter) {
-    const QByteArray content = "122 12 02 15 12 00 00 63 ...\r\n";
+// hours; the list's and the mark's in the folder itself), and only while they hold a
+// beginning of what that writer writes at the name: the hour the seed generates there, the
+// mark, the list of the folder's hours. In a folder without the mark only the mark's own
+// goes, by the same test: a first fill stopped while it put its mark in place, leaving the
+// empty folders it made. Each removal is named in a line. Any other such file is one
+// QV_broadcast did not write - a user's backup of a recording or of the list, a copy tool's
+// hidden file halfway through a copy: the folder is refused and the file kept byte for byte.
+TEST_F(SampleArchive, TemporaryLookingFilesGoOnlyWhenTheyAreABeginningOfWhatItsWriterWritesThere) {
+    const QByteArray recorded = "122 12 02 15 12 00 00 63 ...\r\n";
     const QByteArray tail = ", and generated hours are never added to them\n";
+    const QByteArray mark = "The hour files below this folder were written by QV_broadcast: a generated sample "
+                            "broadcast,\r\nnot recorded messages. Keep recordings in a folder of their own.\r\n";
+    const QByteArray h05 = QByteArray::fromStdString(Generated(kHour.toStdString())),
+                     h07 = QByteArray::fromStdString(Generated("PRN120/y2024/d100/h07.ems"));
     const QString day = "PRN120/y2024/d100/";
+    // Stand for the marked folder's list as it was written, and its first 30 bytes.
+    const QByteArray theList = "<the list>", listBeginning = "<the list's beginning>";
     const struct {
         const char *name;
         bool marked;       // the folder is one QV_broadcast filled (with kHour)
         const char *file;  // below the folder
+        QByteArray content;
         bool removed;      // the folder is then filled, without the file
         bool link = false; // the file is a link to "h05.ems" beside it
+        bool emptyFolders = false; // the layout's folders of the first hour are there, empty
     } cases[] = {
-        {"a user's backup, in a folder never marked", false, "PRN122/y2025/d046/.h12.ems.backup", false},
+        {"a user's backup, in a folder never marked", false, "PRN122/y2025/d046/.h12.ems.backup", recorded,
+         false},
         {"an earlier version's part, in a folder never marked", false, "PRN122/y2025/d046/h12.ems.part",
-         false},
+         recorded, false},
         {"a copy tool's hidden file halfway, in a folder never marked", false,
-         "PRN122/y2025/d046/.h07.ems.Ab12Cd", false},
+         "PRN122/y2025/d046/.h07.ems.Ab12Cd", recorded, false},
+        {"a copy halfway of a generated hour, in a folder never marked", false,
+         "PRN120/y2024/d100/.h07.ems.Ab12Cd", h07.left(500), false},
         {"the list's temporary, in a folder never marked", false, ".generated-by-QV_broadcast.lst.Zz9yX8",
-         false},
+         recorded, false},
         {"the mark's temporary, in a folder never marked", false, ".generated-by-QV_broadcast.txt.Zz9yX8",
+         recorded, false},
+        {"a first fill stopped as it put its mark in place", false, ".generated-by-QV_broadcast.txt.v44j08",
+         mark.left(40), true, false, true},
+        {"a first fill stopped with its mark whole, not yet in place", false,
+         ".generated-by-QV_broadcast.txt.v44j08", mark, true, false, true},
+        {"an earlier version's first fill stopped likewise", false, "generated-by-QV_broadcast.txt.part", mark,
+         true},
+        {"a mark's temporary holding more than the mark", false, ".generated-by-QV_broadcast.txt.v44j08",
+         mark + "x", false, false, true},
+        {"its writer's temporary of an hour, a beginning", true, "PRN120/y2024/d100/.h07.ems.Ab12Cd",
+         h07.left(3000), true},
+        {"its writer's temporary of an hour, whole", true, "PRN120/y2024/d100/.h07.ems.Ab12Cd", h07, true},
+        {"its writer's temporary of an hour, empty", true, "PRN120/y2024/d100/.h07.ems.Ab12Cd", "", true},
+        {"an earlier version's part of an hour, a beginning", true, "PRN120/y2024/d100/h07.ems.part",
+         h07.left(31), true},
+        {"an earlier version's part of the mark, a beginning", true, "generated-by-QV_broadcast.txt.part",
+         mark.left(12), true},
+        {"the list's temporary, a beginning", true, ".generated-by-QV_broadcast.lst.Zz9yX8", listBeginning,
+         true},
+        {"the list's temporary, whole", true, ".generated-by-QV_broadcast.lst.Zz9yX8", theList, true},
+        {"a user's backup of a recorded hour, marked", true, "PRN120/y2024/d100/.h05.ems.backup", recorded,
          false},
-        {"its writer's temporary of an hour, marked", true, "PRN120/y2024/d100/.h07.ems.Ab12Cd", true},
-        {"an earlier version's part, marked", true, "PRN120/y2024/d100/h07.ems.part", true},
-        {"an earlier version's part of the mark, marked", true, "generated-by-QV_broadcast.txt.part", true},
-        {"five letters, marked", true, "PRN120/y2024/d100/.h07.ems.Ab12C", false},
-        {"seven letters, marked", true, "PRN120/y2024/d100/.h07.ems.Ab12Cd7", false},
-        {"a sign among the letters, marked", true, "PRN120/y2024/d100/.h07.ems.Ab-2Cd", false},
-        {"a part kept under another name, marked", true, "PRN120/y2024/d100/h07.ems.part.old", false},
-        {"an hour's temporary out of its place, marked", true, "PRN120/.h07.ems.Ab12Cd", false},
-        {"an hour's temporary in the root, marked", true, ".h07.ems.Ab12Cd", false},
-        {"a temporary of no hour, marked", true, "PRN120/y2024/d100/.h7.ems.Ab12Cd", false},
-        {"a temporary's name on a link, marked", true, "PRN120/y2024/d100/.h07.ems.Ab12Cd", false, true},
+        {"a backup of an hour, named as another's temporary, marked", true, "PRN120/y2024/d100/.h07.ems.backup",
+         h05.left(100), false},
+        {"an earlier version's part holding a recorded line, marked", true, "PRN120/y2024/d100/h06.ems.part",
+         recorded, false},
+        {"a hour's temporary longer than the hour, marked", true, "PRN120/y2024/d100/.h07.ems.Ab12Cd",
+         h07 + recorded, false},
+        {"a user's notes as the list's temporary, marked", true, ".generated-by-QV_broadcast.lst.backup",
+         "my notes\r\n", false},
+        {"a list of other hours as the list's temporary, marked", true, ".generated-by-QV_broadcast.lst.backup",
+         "PRN120/y2024/d100/h06.ems 4 0123456789abcdef 0 0\r\n", false},
+        {"an earlier version's part of the mark holding other text, marked", true,
+         "generated-by-QV_broadcast.txt.part", "marked by hand\r\n", false},
+        {"five letters, marked", true, "PRN120/y2024/d100/.h07.ems.Ab12C", h07.left(30), false},
+        {"seven letters, marked", true, "PRN120/y2024/d100/.h07.ems.Ab12Cd7", h07.left(30), false},
+        {"a sign among the letters, marked", true, "PRN120/y2024/d100/.h07.ems.Ab-2Cd", h07.left(30), false},
+        {"a part kept under another name, marked", true, "PRN120/y2024/d100/h07.ems.part.old", h07.left(30),
+         false},
+        {"an hour's temporary out of its place, marked", true, "PRN120/.h07.ems.Ab12Cd", recorded, false},
+        {"an hour's temporary in the root, marked", true, ".h07.ems.Ab12Cd", recorded, false},
+        {"a temporary of no hour, marked", true, "PRN120/y2024/d100/.h7.ems.Ab12Cd", recorded, false},
+        {"a temporary's name on a link, marked", true, "PRN120/y2024/d100/.h07.ems.Ab12Cd", {}, false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -423,7 +484,14 @@ TEST_F(SampleArchive, TemporaryLookingFilesGoOnlyFromItsMarkedFoldersInTheExactS
             Run(QStringList{"--hours", "1", "--archive", "folder"} + kFromHour);
             ASSERT_EQ(exitCode, 0);
         }
+        if (c.emptyFolders) {
+            ASSERT_TRUE(QDir().mkpath(Path("folder/") + day));
+        }
         const QString file = Path("folder/") + c.file;
+        const QByteArray list = ReadAll(Path("folder/") + kList);
+        const QByteArray content = c.content == theList         ? list
+                                   : c.content == listBeginning ? list.left(30)
+                                                                : c.content;
         if (c.link) {
             ASSERT_TRUE(QFile::link("h05.ems", file));
         } else {
@@ -436,9 +504,13 @@ TEST_F(SampleArchive, TemporaryLookingFilesGoOnlyFromItsMarkedFoldersInTheExactS
             Run(QStringList{"--if-stale", "--hours", "2", "--archive", "folder"} + kFromHour);
         if (c.removed) {
             EXPECT_EQ(exitCode, 0) << output.toStdString();
+            EXPECT_EQ(output, "QV_broadcast: removed folder/" + QByteArray(c.file) + kLeftHalfway +
+                                  (c.marked ? "QV_broadcast: 1 hour file written into folder (1 already there)\n"
+                                            : "QV_broadcast: 2 hour files written into folder (0 already there)\n"));
             EXPECT_FALSE(QFileInfo::exists(file));
-            EXPECT_GT(QFileInfo(Path("folder/" + day + "h06.ems")).size(), 0);
-            EXPECT_EQ(ReadAll(Path("folder/") + kMark).left(20), "The hour files below");
+            EXPECT_EQ(ReadAll(Path("folder/" + day + "h06.ems")),
+                      QByteArray::fromStdString(Generated("PRN120/y2024/d100/h06.ems")));
+            EXPECT_EQ(ReadAll(Path("folder/") + kMark), mark);
             continue;
         }
         EXPECT_EQ(exitCode, 1);
@@ -451,6 +523,106 @@ TEST_F(SampleArchive, TemporaryLookingFilesGoOnlyFromItsMarkedFoldersInTheExactS
         if (!c.link) {
             EXPECT_EQ(ReadAll(file), content);
         }
+    }
+}
+
+// The run command after a first fill that was stopped as it put its mark in place (the mark's
+// temporary, and the empty folders of the first hour, left): the folder is new, its hours
+// and the first-start files are written, and the temporary is named as removed.
+TEST_F(SampleArchive, RunCommandFillsTheArchiveOfAFirstFillStoppedAsItMarkedIt) {
+    ASSERT_TRUE(QDir().mkpath(Path("archive/PRN120/y2024/d100")));
+    WriteFile(Path("archive/.generated-by-QV_broadcast.txt.v44j08"), "The hour files below this folder");
+    EXPECT_TRUE(qv::broadcast::WouldFill("archive"));
+
+    const QByteArray output = Run(QStringList{"--if-stale", "--first-start", "--hours", "1"} + kFromHour);
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    EXPECT_TRUE(output.startsWith("QV_broadcast: removed archive/.generated-by-QV_broadcast.txt.v44j08" +
+                                  kLeftHalfway + "QV_broadcast: 1 hour file written into archive (0 already there)\n"
+                                                 "QV_broadcast: Tarsel_download.cfg written for the first start\n"))
+        << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path("archive/.generated-by-QV_broadcast.txt.v44j08")));
+    EXPECT_EQ(ReadAll(Path("archive/" + kHour)), QByteArray::fromStdString(Generated(kHour.toStdString())));
+    EXPECT_TRUE(QFileInfo::exists(Path("frmwrk.cnf")));
+}
+
+// The run command killed at each of its renames - the mark, the hour, the list, then the two
+// first-start files, each written whole beside its name and not yet in place - leaves one
+// hidden temporary; the next run command removes it, names it, and ends as one that was never
+// stopped: status 0, the hour and both first-start files in place, no temporary left.
+TEST_F(SampleArchive, RunCommandKilledAtAnyRenameIsFollowedByOneThatFillsAndClearsWhatItLeft) {
+    const QStringList arguments = QStringList{"--if-stale", "--first-start", "--hours", "1"} + kFromHour;
+    const QString files[] = {"archive/" + kMark, "archive/" + kHour, "archive/" + kList, "Tarsel_download.cfg",
+                             "frmwrk.cnf"};
+    for (int rename = 1; rename <= 5; ++rename) {
+        SCOPED_TRACE(files[rename - 1].toStdString());
+        for (const char *name : {"Tarsel_download.cfg", "frmwrk.cnf"})
+            QFile::remove(Path(name));
+        QDir(Path("archive")).removeRecursively();
+        qputenv("LD_PRELOAD", STOP_AT_RENAME);
+        qputenv("QV_STOP_AT_RENAME", QByteArray::number(rename));
+        Run(arguments);
+        qunsetenv("LD_PRELOAD");
+        qunsetenv("QV_STOP_AT_RENAME");
+        EXPECT_EQ(exitCode, -1) << "killed";
+        const QStringList left = Tree(Path(".")).filter(QRegularExpression("(^|/)\\.[^/]*\\.[A-Za-z0-9]{6} "));
+        ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
+        const QString temporary = left[0].section(u' ', 0, 0);
+        EXPECT_TRUE(temporary.endsWith(files[rename - 1].section(u'/', -1) + "." + temporary.right(6)))
+            << temporary.toStdString();
+
+        const QByteArray output = Run(arguments);
+        EXPECT_EQ(exitCode, 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("QV_broadcast: removed " + temporary.toUtf8() + ", left halfway by a " +
+                                    (rename <= 3 ? "QV_broadcast" : "first start") + " that was stopped\n"))
+            << output.toStdString();
+        EXPECT_EQ(output.count("removed"), 1) << output.toStdString();
+        EXPECT_EQ(ReadAll(Path("archive/" + kHour)), QByteArray::fromStdString(Generated(kHour.toStdString())));
+        for (const QString &file : files)
+            EXPECT_TRUE(QFileInfo(Path(file)).size() > 0) << file.toStdString();
+        EXPECT_EQ(Tree(Path(".")).filter(QRegularExpression("(^|/)\\.[^/]*\\.[A-Za-z0-9]{6} ")), QStringList());
+    }
+}
+
+// What is no folder - a file given as the archive, or lying where archive/ should be, a link
+// to a file, a file on the way to the folder - is refused as a folder it did not write is:
+// one line that names it, exit status 1 (upon which the run command starts Quorvel), and
+// nothing written, not even the first-start files.
+TEST_F(SampleArchive, FileWhereTheArchiveShouldBeIsRefusedInOneLine) {
+    const QByteArray root = QFile::encodeName(Path(""));
+    const QByteArray end = ", which is a file, not a folder, and generated hours are never added to it\n";
+    const struct {
+        const char *name;
+        const char *file;     // made in the working folder
+        const char *link;     // a link to it, when any
+        const char *argument; // --archive; none: the default archive/
+        QByteArray line;
+    } cases[] = {
+        {"a file given as the archive", "notes.txt", nullptr, "notes.txt",
+         root + "notes.txt is a file, not a folder, and generated hours are never added to it\n"},
+        {"a file where archive/ should be", "archive", nullptr, nullptr,
+         root + "archive is a file, not a folder, and generated hours are never added to it\n"},
+        {"a link to a file where archive/ should be", "notes.txt", "archive", nullptr,
+         root + "archive is a file, not a folder, and generated hours are never added to it\n"},
+        {"a folder below a file", "notes.txt", nullptr, "notes.txt/2024/",
+         "the folder " + root + "notes.txt/2024 lies below " + root + "notes.txt" + end},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *name : {"archive", "notes.txt", "Tarsel_download.cfg", "frmwrk.cnf"})
+            QFile::remove(Path(name));
+        WriteFile(Path(c.file), "to do\r\n");
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(c.file, Path(c.link)));
+        }
+        const QStringList before = Tree(Path("."));
+        EXPECT_FALSE(qv::broadcast::WouldFill(c.argument ? c.argument : "archive"));
+
+        QStringList arguments{"--if-stale", "--first-start", "--hours", "1"};
+        if (c.argument)
+            arguments << "--archive" << c.argument;
+        EXPECT_EQ(Run(arguments + kFromHour), "QV_broadcast: ERROR: nothing written: " + c.line);
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_EQ(Tree(Path(".")), before);
     }
 }
 

@@ -1,6 +1,7 @@
 // The run command's first-start step (QV_broadcast --first-start): the download tool's
 // configuration and the period selection written as the program writes them, only where they
 // are missing, so that the first window has a GEO PRN and a whole period of the archive.
+#include "platform/core/FolderLock.h"
 #include "platform/core/StringList.h"
 #include "standins/broadcast/FirstStart.h"
 #include "tests/shell/ShellFixture.h"
@@ -360,4 +361,89 @@ TEST_F(FirstStart, RunCommandGoesOnPastALinkOrFilesThatCannotBeWritten) {
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(), naming), 1) << output.toStdString();
     }
     EXPECT_EQ(EntriesHere(), QStringList());
+}
+
+// What a first start that was stopped left halfway in the working folder, a temporary of
+// either file that holds a beginning of what a first start writes there (its server, a GEO
+// PRN and "0"; the Last mode and two hours of any period), goes with the next, which names
+// it. Anything else of such a name is kept: a user's backup, Quorvel's own Period mode,
+// another server, lines not ended as it ends them, a link.
+TEST_F(FirstStart, TemporariesOfAStoppedFirstStartGoWhenTheyHoldABeginningOfWhatItWrites) {
+    const ArchiveRequest request = ParseArguments(Args(kRunCommandArguments), k2024Day123At1327);
+    const struct {
+        const char *entry;
+        QByteArray content; // empty with link: a link to "frmwrk.cnf"
+        bool removed;
+        bool link = false;
+    } cases[] = {
+        {".frmwrk.cnf.3QqZSs", "1\r\n100\r\n2024\r\n5\r\n10", true},
+        {".frmwrk.cnf.3QqZSs", "1\r\n366\r\n2024\r\n0\r\n366\r\n2024\r\n23\r\n", true},
+        {".frmwrk.cnf.3QqZSs", "1\r", true},
+        {".frmwrk.cnf.3QqZSs", "", true},
+        {".Tarsel_download.cfg.Ab12Cd", "192.0.2.10\r\nPRN1", true},
+        {".Tarsel_download.cfg.Ab12Cd", "192.0.2.10\r\nPRN131\r\n0\r\n", true},
+        {".frmwrk.cnf.backup", "my period: day 100\r\n", false},
+        {".frmwrk.cnf.3QqZSs", "2\r\n100\r\n2024\r\n5\r\n100\r\n2024\r\n6\r\n", false},
+        {".frmwrk.cnf.3QqZSs", "1\r\n366\r\n2024\r\n0\r\n366\r\n2024\r\n23\r\n1\r\n", false},
+        {".frmwrk.cnf.3QqZSs", "1\r\n367\r\n", false},
+        {".frmwrk.cnf.3QqZSs", "1\r\n0100\r\n", false},
+        {".frmwrk.cnf.3QqZSs", "1\n100\n2024\n", false},
+        {".Tarsel_download.cfg.Ab12Cd", "10.9.8.7\r\nPRN120\r\n0\r\n", false},
+        {".Tarsel_download.cfg.Ab12Cd", "192.0.2.10\r\nPRN121\r\n0\r\n", false},
+        {"frmwrk.cnf.3QqZSs", "1\r\n", false},
+        {".frmwrk.cnf.3QqZSs", {}, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " " + c.content.toStdString());
+        Clear();
+        if (c.link) {
+            ASSERT_EQ(::symlink("frmwrk.cnf", c.entry), 0);
+        } else {
+            WriteFile(c.entry, c.content);
+        }
+        const FirstStartFiles files = WriteFirstStartFiles(request, k2024Day123At1327);
+        EXPECT_EQ(files.removed, c.removed ? std::vector<std::string>{c.entry} : std::vector<std::string>{});
+        EXPECT_EQ(files.written, (std::vector<std::string>{"Tarsel_download.cfg", "frmwrk.cnf"}));
+        if (c.removed) {
+            EXPECT_EQ(Entry(c.entry), "nothing");
+        } else if (c.link) {
+            EXPECT_EQ(Entry(c.entry), "link to frmwrk.cnf");
+        } else {
+            EXPECT_EQ(ReadHere(c.entry), c.content);
+        }
+        ::unlink(c.entry);
+    }
+
+    // Through the run command, which names what it removed.
+    Clear();
+    WriteFile(".frmwrk.cnf.3QqZSs", "1\r\n122\r\n20");
+    const QByteArray output = RunBroadcast(SmallArchiveArguments("archive") << "--first-start");
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("\nQV_broadcast: removed .frmwrk.cnf.3QqZSs, left halfway by a first start that "
+                                "was stopped\nQV_broadcast: Tarsel_download.cfg written for the first start\n"))
+        << output.toStdString();
+    EXPECT_EQ(Entry(".frmwrk.cnf.3QqZSs"), "nothing");
+}
+
+// While Quorvel, or another first start, holds the working folder, its writes there are its
+// own: a first start writes and removes nothing, and says so.
+TEST_F(FirstStart, NothingIsWrittenOrRemovedWhileTheWorkingFolderIsHeld) {
+    Clear();
+    WriteFile(".frmwrk.cnf.3QqZSs", "1\r\n122\r\n20");
+    qv::FolderLock held;
+    ASSERT_EQ(held.Take(QStringLiteral(".")), qv::FolderLock::Result::Taken);
+    const FirstStartFiles files =
+        WriteFirstStartFiles(ParseArguments(Args(kRunCommandArguments), k2024Day123At1327), k2024Day123At1327);
+    EXPECT_TRUE(files.busy);
+    EXPECT_TRUE(files.removed.empty());
+    EXPECT_TRUE(files.written.empty());
+    EXPECT_EQ(EntriesHere(), QStringList{".frmwrk.cnf.3QqZSs"});
+
+    const QByteArray output = RunBroadcast(SmallArchiveArguments("archive") << "--first-start");
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    EXPECT_TRUE(output.endsWith("QV_broadcast: Quorvel or another first start is at work in this folder; the "
+                                "first-start files are left to it\n"))
+        << output.toStdString();
+    EXPECT_EQ(Entry("frmwrk.cnf"), "nothing");
+    EXPECT_EQ(Entry(".frmwrk.cnf.3QqZSs"), "file");
 }

@@ -147,7 +147,7 @@ int RunQuorvel()
         if (!WorkingFolderNamedByText() || !ClaimWorkingFolder(workingFolder))
             return 1;
         // From here on no child outlives the program, however it ends.
-        qv::ChildGuard::Start(workingFolder.Descriptor());
+        qv::ChildGuard::Start(qv::ChildGuard::ProgramBesideThisOne(), workingFolder.Descriptor());
         qv::ChildGuard::OnReplaced([](const qv::ChildGuard::Replacement &replacement) {
             if (MainFrm)
                 MainFrm->SayBetweenChildOutputs(GuardReplacedLine(replacement));

@@ -22,6 +22,7 @@
 #include "viewer/FormViewer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QThread>
 #include <cerrno>
@@ -147,7 +148,10 @@ int RunQuorvel()
         if (!WorkingFolderNamedByText() || !ClaimWorkingFolder(workingFolder))
             return 1;
         // From here on no child outlives the program, however it ends.
-        qv::ChildGuard::Start(workingFolder.Descriptor());
+        const QString guard = qv::ChildGuard::ProgramBesideThisOne();
+        if (!qv::ChildGuard::Start(guard, workingFolder.Descriptor()))
+            std::fprintf(stderr, "%s could not be started: the programs Quorvel runs may outlive it.\n",
+                         qv::ReadableFileName(QFile::encodeName(guard)).toLocal8Bit().constData());
         qv::ChildGuard::OnReplaced([](const qv::ChildGuard::Replacement &replacement) {
             if (MainFrm)
                 MainFrm->SayBetweenChildOutputs(GuardReplacedLine(replacement));

@@ -90,8 +90,9 @@ void TThreadConsole::Execute() { RunCaptured(); }
 void TThreadConsole::RunCaptured()
 {
     qv::ChildProcess child;
+    const auto serveEvents = [] { QCoreApplication::processEvents(); };
     try {
-        child.Start(program_, arguments_);
+        child.Start(program_, arguments_, serveEvents);
     } catch (const qv::ProcessStartError &e) {
         // Said in the memo and failing the run: a download tool or module that never ran
         // must not let the run go on as if it had.
@@ -100,7 +101,6 @@ void TThreadConsole::RunCaptured()
         return;
     }
     started_ = true;
-    const auto serveEvents = [] { QCoreApplication::processEvents(); };
     // Events served while the child runs may ask for it to end (a close of the main
     // window): then it goes with whatever it started, and the reads and the wait end.
     const auto pump = [&] {
@@ -162,7 +162,9 @@ QString GuardReplacedLine(const qv::ChildGuard::Replacement &replacement)
 {
     const QString guard = QString::fromLatin1(qv::ChildGuard::kName);
     QString line = QStringLiteral("%1 (process %2) ").arg(guard).arg(replacement.ended);
-    switch (replacement.end.kind) {
+    if (!replacement.answered)
+        line += QStringLiteral("does not answer");
+    else switch (replacement.end.kind) {
     case qv::ChildEnd::Kind::Signalled:
         line += QStringLiteral("ended by signal %1 (%2)")
                     .arg(replacement.end.value)

@@ -1,5 +1,7 @@
 #include "platform/core/Process.h"
 
+#include "platform/guard/GuardProtocol.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
@@ -108,6 +110,38 @@ bool GroupRuns(pid_t group)
     return runs;
 }
 
+// Whether pid has ended and waits to be reaped, with its status as waitpid gives it.
+bool EndedUnreaped(pid_t pid, int &status)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char stat[1024];
+    const ssize_t n = ::read(fd, stat, sizeof stat - 1);
+    ::close(fd);
+    if (n <= 0)
+        return false;
+    stat[n] = '\0';
+    // "pid (name) state ...": the name may hold any character, ')' too; the exit status is
+    // the 52nd field.
+    const char *field = std::strrchr(stat, ')');
+    if (!field || field[1] != ' ' || field[2] != 'Z')
+        return false;
+    for (int number = 3; number <= 52; ++number) {
+        field = std::strchr(field + 1, ' ');
+        if (!field)
+            return false;
+    }
+    char *end = nullptr;
+    const long value = std::strtol(field + 1, &end, 10);
+    if (end == field + 1)
+        return false;
+    status = int(value);
+    return true;
+}
+
 // waitpid without waiting: the pid once reaped, 0 while the child runs, -1 when it is not
 // (or no longer) ours to reap.
 pid_t ReapWithoutWaiting(pid_t pid, int &status)
@@ -167,15 +201,198 @@ void DiscardToEnd(int fd)
     throw ProcessStartError("cannot start " + program.toStdString() + ": " + std::strerror(error));
 }
 
+
+[[noreturn]] void StartFailed(const QString &program, const QString &reason)
+{
+    throw ProcessStartError("cannot start " + program.toStdString() + ": " + reason.toStdString());
+}
+
+// Moves a descriptor, closed on exec, to kHighFd or above: clear of every number a started
+// program is given.
+constexpr int kHighFd = 10;
+
+int MoveHigh(int fd)
+{
+    if (fd < 0 || fd >= kHighFd)
+        return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kHighFd);
+    ::close(fd);
+    return moved;
+}
+
+// Sends a packet with descriptors, without waiting; false when it could not go at once.
+bool SendPacket(int socket, const void *bytes, size_t size, const std::vector<int> &fds)
+{
+    iovec io{const_cast<void *>(bytes), size};
+    msghdr message{};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    std::vector<char> control(CMSG_SPACE(sizeof(int) * fds.size()));
+    if (!fds.empty()) {
+        message.msg_control = control.data();
+        message.msg_controllen = control.size();
+        cmsghdr *c = CMSG_FIRSTHDR(&message);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
+        std::memcpy(CMSG_DATA(c), fds.data(), sizeof(int) * fds.size());
+    }
+    ssize_t n;
+    while ((n = ::sendmsg(socket, &message, MSG_DONTWAIT | MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+    }
+    return n == ssize_t(size);
+}
+
+// A guard as this process knows it. Everything here is used on the event loop's thread; the
+// mutex serves a child started elsewhere all the same.
+struct GuardProcess {
+    pid_t pid = 0;
+    int channel = -1; // our end of its channel: it never writes, so it turns readable when the guard has gone
+    QPointer<QSocketNotifier> notifier;
+};
+
+std::mutex g_guardMutex;
+GuardProcess g_guard;                    // takes the starts; channel -1 while none runs
+std::vector<GuardProcess> g_unanswering; // left to end what they started when they go on
+QByteArray g_guardProgram;
+int g_keepOpen = -1;
+bool g_guarding = false; // Start has succeeded: a guard is to run from then on
+std::function<void(const ChildGuard::Replacement &)> g_onReplaced;
+
+// Has the event loop run Check as soon as the guard's channel shows its end.
+void WatchGuardEnd(GuardProcess &guard)
+{
+    QCoreApplication *const app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    guard.notifier = new QSocketNotifier(guard.channel, QSocketNotifier::Read, app);
+    QObject::connect(guard.notifier, &QSocketNotifier::activated, app, [] { ChildGuard::Check(); });
+}
+
+void StopWatching(GuardProcess &guard)
+{
+    if (guard.notifier) {
+        // Off before its descriptor closes; deleted later, as it may be the caller.
+        guard.notifier->setEnabled(false);
+        guard.notifier->deleteLater();
+        guard.notifier = nullptr;
+    }
+}
+
+// Starts a guard program; false when it cannot be started.
+bool LaunchGuard(GuardProcess &guard)
+{
+    int fds[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0)
+        return false;
+    fds[0] = MoveHigh(fds[0]);
+    fds[1] = MoveHigh(fds[1]);
+    // The descriptor to keep, where nothing else is placed meanwhile.
+    int keep = g_keepOpen >= 0 ? ::fcntl(g_keepOpen, F_DUPFD_CLOEXEC, kHighFd) : -1;
+    if (fds[0] < 0 || fds[1] < 0 || (g_keepOpen >= 0 && keep < 0)) {
+        CloseFd(fds[0]);
+        CloseFd(fds[1]);
+        CloseFd(keep);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    if (keep >= 0)
+        posix_spawn_file_actions_adddup2(&actions, keep, 4);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+    QByteArray name(ChildGuard::kName), channel("3"), kept(keep >= 0 ? "4" : "-1");
+    char *argv[] = {name.data(), channel.data(), kept.data(), nullptr};
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, g_guardProgram.constData(), &actions, &attr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    CloseFd(fds[1]);
+    CloseFd(keep);
+    if (rc != 0) {
+        CloseFd(fds[0]);
+        return false;
+    }
+    guard.pid = pid;
+    guard.channel = fds[0];
+    WatchGuardEnd(guard);
+    return true;
+}
+
+// Whether a guard's channel shows that it has gone.
+bool GuardGone(const GuardProcess &guard)
+{
+    pollfd p{guard.channel, POLLIN, 0};
+    int rc;
+    while ((rc = ::poll(&p, 1, 0)) < 0 && errno == EINTR) {
+    }
+    return rc > 0;
+}
+
+// Reaps a guard whose channel has shown its end; how it ended.
+ChildEnd ReapGuard(GuardProcess &guard)
+{
+    StopWatching(guard);
+    CloseFd(guard.channel);
+    ChildEnd end;
+    int status = 0;
+    pid_t reaped;
+    while ((reaped = ::waitpid(guard.pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (reaped == guard.pid)
+        end = EndFromStatus(status);
+    guard.pid = 0;
+    return end;
+}
+
+// The guard did not take a start: it is left to go on as it is, and a new one takes the
+// starts from now on.
+void ReplaceUnanswering()
+{
+    std::unique_lock<std::mutex> lock(g_guardMutex);
+    if (g_guard.channel < 0)
+        return;
+    ChildGuard::Replacement replacement;
+    replacement.ended = g_guard.pid;
+    replacement.answered = false;
+    g_unanswering.push_back(g_guard);
+    g_guard = GuardProcess{};
+    if (LaunchGuard(g_guard))
+        replacement.started = g_guard.pid;
+    const auto handler = g_onReplaced;
+    lock.unlock();
+    if (handler)
+        handler(replacement);
+}
+
 } // namespace
 
 ChildProcess::~ChildProcess() { Finish(); }
 
-void ChildProcess::Start(const QString &program, const QStringList &arguments)
+void ChildProcess::Start(const QString &program, const QStringList &arguments, const std::function<void()> &pump)
 {
     Finish();
-    // A guard that has died is replaced before it would be told of this child.
+    // A guard that has died is replaced before it would be asked.
     ChildGuard::Check();
+    const QByteArray path = QFile::encodeName(program);
+    std::vector<QByteArray> texts;
+    for (const QString &a : arguments)
+        texts.push_back(a.toLocal8Bit());
+    // A guard that does not take the start is replaced once; then the start is made here.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (StartThroughGuard(path, texts, pump))
+            return;
+        if (!guarded_)
+            break;
+        guarded_ = false;
+        ReplaceUnanswering();
+    }
+
     int out[2] = {-1, -1};
     int in[2] = {-1, -1};
     if (!MakePipe(out))
@@ -208,11 +425,9 @@ void ChildProcess::Start(const QString &program, const QStringList &arguments)
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    std::vector<QByteArray> texts;
-    texts.push_back(QFile::encodeName(program));
-    for (const QString &a : arguments)
-        texts.push_back(a.toLocal8Bit());
     std::vector<char *> argv;
+    QByteArray programBytes = path;
+    argv.push_back(programBytes.data());
     for (QByteArray &t : texts)
         argv.push_back(t.data());
     argv.push_back(nullptr);
@@ -234,7 +449,140 @@ void ChildProcess::Start(const QString &program, const QStringList &arguments)
     }
     pid_ = pid;
     outRead_ = out[0];
-    ChildGuard::Watch(pid);
+}
+
+bool ChildProcess::StartThroughGuard(const QByteArray &program, const std::vector<QByteArray> &arguments,
+                                     const std::function<void()> &pump)
+{
+    guarded_ = false;
+    int channel;
+    {
+        std::lock_guard<std::mutex> lock(g_guardMutex);
+        if (!g_guarding || g_guard.channel < 0)
+            return false;
+        channel = g_guard.channel;
+    }
+    const QString name = QFile::decodeName(program);
+    int out[2] = {-1, -1}, in[2] = {-1, -1}, ticket[2] = {-1, -1}, link[2] = {-1, -1};
+    int folder = -1;
+    const auto closeAll = [&] {
+        for (int *fd : {&out[0], &out[1], &in[0], &in[1], &ticket[0], &ticket[1], &link[0], &link[1], &folder})
+            CloseFd(*fd);
+    };
+    if (!MakePipe(out) || !MakePipe(in) || ::pipe2(ticket, O_CLOEXEC | O_NONBLOCK) != 0 ||
+        ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, link) != 0) {
+        const int error = errno;
+        closeAll();
+        StartFailed(name, error);
+    }
+    // The folder to start in, as it is now: one removed or renamed meanwhile is still the one.
+    folder = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        // Left to the start made here, which meets it as it is.
+        closeAll();
+        return false;
+    }
+    // The start goes to whoever takes this byte first: the guard, or this process when it
+    // gives up waiting.
+    const char byte = 't';
+    ssize_t written;
+    while ((written = ::write(ticket[1], &byte, 1)) < 0 && errno == EINTR) {
+    }
+    CloseFd(ticket[1]);
+
+    guard::StartHeader header;
+    header.arguments = int32_t(arguments.size());
+    QByteArray request(reinterpret_cast<const char *>(&header), sizeof header);
+    request.append(program).append('\0');
+    for (const QByteArray &a : arguments)
+        request.append(a).append('\0');
+    int entries = 0;
+    for (char **e = environ; e && *e; ++e, ++entries)
+        request.append(*e).append('\0');
+    header.environment = entries;
+    std::memcpy(request.data(), &header, sizeof header);
+
+    std::vector<int> given(guard::kStartDescriptors);
+    given[guard::kTicket] = ticket[0];
+    given[guard::kInput] = in[0];
+    given[guard::kOutput] = out[1];
+    given[guard::kFolder] = folder;
+    if (written != 1 || request.size() > guard::kMaxStartBytes ||
+        !SendPacket(link[0], request.constData(), size_t(request.size()), given)) {
+        // Too large for the guard (an environment of a megabyte): made here.
+        closeAll();
+        return false;
+    }
+    // The guard holds its own copies now; the input's end is closed, so it ends at once.
+    CloseFd(in[0]);
+    CloseFd(in[1]);
+    CloseFd(out[1]);
+    CloseFd(folder);
+    guarded_ = true;
+    const char ask = 's';
+    const bool asked = SendPacket(channel, &ask, 1, {link[1]});
+    CloseFd(link[1]);
+
+    // Whether this process took the ticket, and so the start will never be made by the guard.
+    const auto takeTicket = [&] {
+        char taken = 0;
+        ssize_t n;
+        while ((n = ::read(ticket[0], &taken, 1)) < 0 && errno == EINTR) {
+        }
+        return n == 1;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ChildGuard::kAnswerMs);
+    bool waitsForAnswer = asked;
+    for (;;) {
+        if (!waitsForAnswer) {
+            if (takeTicket()) {
+                closeAll();
+                return false; // not taken: guarded_ tells the caller that the guard did not answer
+            }
+            waitsForAnswer = true; // the guard has it: its answer comes, however late
+        }
+        pollfd p{link[0], POLLIN, 0};
+        if (::poll(&p, 1, kPumpIntervalMs) > 0) {
+            guard::Report report;
+            ssize_t n;
+            while ((n = ::recv(link[0], &report, sizeof report, MSG_DONTWAIT)) < 0 && errno == EINTR) {
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                continue;
+            if (n == ssize_t(sizeof report) && report.kind == guard::Report::Started && report.a > 0) {
+                CloseFd(ticket[0]);
+                pid_ = pid_t(report.a);
+                outRead_ = out[0];
+                out[0] = -1;
+                guardLink_ = link[0];
+                link[0] = -1;
+                return true;
+            }
+            if (n == ssize_t(sizeof report) && report.kind == guard::Report::Failed) {
+                guarded_ = false;
+                closeAll();
+                StartFailed(name, report.a);
+            }
+            // The guard has gone: the start is made elsewhere, unless it had taken it.
+            if (takeTicket()) {
+                closeAll();
+                return false;
+            }
+            guarded_ = false;
+            closeAll();
+            StartFailed(name, QStringLiteral("%1 ended while starting it").arg(QString::fromLatin1(ChildGuard::kName)));
+        }
+        if (pump)
+            pump();
+        if (waitsForAnswer && asked && ticket[0] >= 0 && std::chrono::steady_clock::now() >= deadline) {
+            // Asked once only: past the deadline the ticket decides.
+            if (takeTicket()) {
+                closeAll();
+                return false;
+            }
+            CloseFd(ticket[0]);
+        }
+    }
 }
 
 qint64 ChildProcess::Read(char *buffer, qint64 size)
@@ -314,21 +662,63 @@ ChildProcess::OutputEnd ChildProcess::ReadPieces(const std::function<void()> &pu
     }
 }
 
+
+void ChildProcess::ReadReports()
+{
+    while (guardLink_ >= 0) {
+        guard::Report report;
+        ssize_t n;
+        while ((n = ::recv(guardLink_, &report, sizeof report, MSG_DONTWAIT)) < 0 && errno == EINTR) {
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (n != ssize_t(sizeof report)) {
+            // The guard has gone: how the child ends is not known now, and nothing can reach
+            // its group without the risk of reaching another's.
+            CloseFd(guardLink_);
+            return;
+        }
+        if (report.kind == guard::Report::Ended)
+            guardEnd_ = report.a == 1 ? ChildEnd{ChildEnd::Kind::Exited, report.b}
+                                      : ChildEnd{ChildEnd::Kind::Signalled, report.b};
+        else if (report.kind == guard::Report::Released)
+            released_ = true;
+    }
+}
+
+void ChildProcess::AskSignal(int sig)
+{
+    if (guardLink_ < 0)
+        return;
+    const guard::SignalRequest request{sig};
+    ssize_t n;
+    while ((n = ::send(guardLink_, &request, sizeof request, MSG_DONTWAIT | MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+    }
+}
+
 bool ChildProcess::WaitGroupGone(const std::function<void()> &pump, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     char drop[65536];
     for (;;) {
-        // The child has not been reaped yet, so the group's id cannot have passed to another.
-        if (!GroupRuns(pid_))
+        if (guarded_) {
+            // The guard lets the group go only once none of its processes runs; a guard that
+            // has gone can do no more.
+            ReadReports();
+            if (released_ || guardLink_ < 0)
+                return true;
+        } else if (!GroupRuns(pid_)) {
+            // The child has not been reaped yet, so the group's id cannot have passed to another.
             return true;
+        }
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         if (pump)
             pump();
         // The output is drained meanwhile, so that a member blocked on a full pipe can end.
         if (outRead_ < 0) {
-            ::poll(nullptr, 0, kPumpIntervalMs);
+            pollfd p{guardLink_, POLLIN, 0};
+            ::poll(&p, guardLink_ >= 0 ? 1 : 0, kPumpIntervalMs);
         } else if (OutputReady(kPumpIntervalMs)) {
             ssize_t n;
             while ((n = ::read(outRead_, drop, sizeof drop)) < 0 && errno == EINTR) {
@@ -342,9 +732,15 @@ bool ChildProcess::WaitGroupGone(const std::function<void()> &pump, int timeoutM
 void ChildProcess::Stop(const std::function<void()> &pump, int graceMs)
 {
     if (pid_ > 0) {
-        ::kill(-pid_, SIGTERM);
+        const auto signal = [this](int sig) {
+            if (guarded_)
+                AskSignal(sig);
+            else
+                ::kill(-pid_, sig);
+        };
+        signal(SIGTERM);
         if (!WaitGroupGone(pump, graceMs)) {
-            ::kill(-pid_, SIGKILL);
+            signal(SIGKILL);
             WaitGroupGone(pump, kKillWaitMs);
         }
     }
@@ -355,6 +751,29 @@ bool ChildProcess::ReapIfEnded()
 {
     if (pid_ <= 0)
         return false;
+    if (guarded_) {
+        ReadReports();
+        if (!guardEnd_ && guardLink_ >= 0) {
+            // A guard that does not go on (stopped) tells nothing, but keeps the ended child
+            // unreaped: as long as it has not said so, the id is still the child's, and the
+            // system tells how it ended.
+            // Looked at once a pump interval at most, however fast the output comes.
+            const auto now = std::chrono::steady_clock::now();
+            int status = 0;
+            if (now - lastLook_ >= std::chrono::milliseconds(kPumpIntervalMs) &&
+                (lastLook_ = now, EndedUnreaped(pid_, status))) {
+                ReadReports();
+                if (!guardEnd_)
+                    guardEnd_ = EndFromStatus(status);
+            }
+        }
+        if (!guardEnd_)
+            return false;
+        reapedEnd_ = guardEnd_;
+        guardEnd_.reset();
+        pid_ = -1;
+        return true;
+    }
     int status = 0;
     const pid_t reaped = ReapWithoutWaiting(pid_, status);
     if (reaped == 0)
@@ -377,11 +796,15 @@ ChildEnd ChildProcess::WaitForEnd(const std::function<void()> &pump)
             CloseFd(outRead_);
             return end;
         }
-        if (pid_ <= 0)
+        // Once its guard has gone, nothing tells how the child ends.
+        if (pid_ <= 0 || (guarded_ && guardLink_ < 0)) {
+            CloseFd(outRead_);
             return {};
+        }
         if (pump)
             pump();
-        ::poll(nullptr, 0, waitMs);
+        pollfd p{guardLink_, POLLIN, 0};
+        ::poll(&p, guardLink_ >= 0 ? 1 : 0, waitMs);
         waitMs = std::min(waitMs * 2, kPumpIntervalMs);
     }
 }
@@ -389,9 +812,12 @@ ChildEnd ChildProcess::WaitForEnd(const std::function<void()> &pump)
 void ChildProcess::Finish()
 {
     CloseFd(outRead_);
-    // A child that closed its output and lives on must not hold up the caller (the GUI
-    // thread, whose window would freeze): it is reaped when it ends, on a thread of its own.
-    if (pid_ > 0 && !ReapIfEnded()) {
+    if (guarded_) {
+        // The guard reaps the child, and keeps its group until none of its processes runs.
+        CloseFd(guardLink_);
+    } else if (pid_ > 0 && !ReapIfEnded()) {
+        // A child that closed its output and lives on must not hold up the caller (the GUI
+        // thread, whose window would freeze): it is reaped when it ends, on a thread of its own.
         const pid_t pid = pid_;
         std::thread([pid] {
             int status = 0;
@@ -399,229 +825,32 @@ void ChildProcess::Finish()
             }
         }).detach();
     }
+    guarded_ = false;
+    released_ = false;
+    guardEnd_.reset();
     pid_ = -1;
     reapedEnd_.reset();
 }
 
-namespace {
-
-// The guard as this process knows it. Set on the event loop's thread; the mutex serves a
-// child started elsewhere all the same.
-std::mutex g_guardMutex;
-int g_guardSocket = -1; // our end of its socket; -1 while none runs
-pid_t g_guardPid = 0;
-int g_keepOpen = -1;
-bool g_guarding = false; // Start has succeeded: a guard is to run from then on
-// The groups told to the guard that still have a process, for a guard started anew: kept
-// as the guard keeps its own, looked at every kCheckMs by a thread of their own
-// (ForgetEndedGroupsMeanwhile), so that a group whose id may have passed to another's process
-// is never told to a new guard, however long this process has started no child.
-std::vector<pid_t> g_guardedGroups;
-std::function<void(const ChildGuard::Replacement &)> g_onReplaced;
-// Shows the guard's end (its socket's) to the event loop.
-QPointer<QSocketNotifier> g_guardNotifier;
-
-// Whether a process, one that has ended but is not reaped yet too, still has the group: as
-// long as one has, the group's id cannot pass to another.
-bool GroupExists(pid_t group) { return !(::kill(-group, 0) != 0 && errno == ESRCH); }
-
-void TellGuard(pid_t group)
-{
-    const int32_t word = int32_t(group);
-    // The guard's end is a socket, so a gone guard gives EPIPE, not SIGPIPE.
-    ssize_t n;
-    while ((n = ::send(g_guardSocket, &word, sizeof word, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
-    }
-}
-
-// The guard itself: only calls that are safe after fork in a program with threads, and
-// memory of its own that needs no allocation.
-constexpr int kMaxGuardedGroups = 4096;
-pid_t g_groups[kMaxGuardedGroups];
-int g_groupCount = 0;
-
-void PauseMs(long ms)
-{
-    timespec t{ms / 1000, (ms % 1000) * 1000000L};
-    while (::nanosleep(&t, &t) != 0 && errno == EINTR) {
-    }
-}
-
-// Closes every descriptor above the standard three but keep1 and keep2, and puts the null
-// device in place of those three: the guard holds no terminal, pipe or display connection.
-void KeepOnly(int keep1, int keep2)
-{
-    const int low = std::min(keep1, keep2), high = std::max(keep1, keep2);
-    unsigned next = 3;
-    for (int keep : {low, high}) {
-        if (keep < int(next))
-            continue;
-        if (keep > int(next))
-            ::close_range(next, unsigned(keep - 1), 0);
-        next = unsigned(keep + 1);
-    }
-    ::close_range(next, ~0U, 0);
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null >= 0) {
-        for (int fd = 0; fd < 3; ++fd)
-            if (fd != null && fd != keep1 && fd != keep2)
-                ::dup2(null, fd);
-        if (null > 2)
-            ::close(null);
-    }
-}
-
-// Forgets the groups that no process has any more.
-void ForgetEndedGroups()
-{
-    for (int i = 0; i < g_groupCount;) {
-        if (GroupExists(g_groups[i]))
-            ++i;
-        else
-            g_groups[i] = g_groups[--g_groupCount];
-    }
-}
-
-// Sends sig to every group that still has a process, having looked again just before.
-void SignalGroups(int sig)
-{
-    ForgetEndedGroups();
-    for (int i = 0; i < g_groupCount; ++i)
-        ::kill(-g_groups[i], sig);
-}
-
-[[noreturn]] void RunGuard(int socket, int keepOpen)
-{
-    KeepOnly(socket, keepOpen);
-    ::prctl(PR_SET_NAME, ChildGuard::kName, 0, 0, 0);
-    // Out of the terminal's reach, and deaf to the signals meant for the program: a Ctrl+C
-    // or a kill that ends the program must leave the guard to do its work.
-    ::setsid();
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU}) {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(sig, &ignore, nullptr);
-    }
-    // Groups come as whole words; a read may end inside one.
-    char bytes[64 * sizeof(int32_t)];
-    size_t have = 0;
-    for (bool programRuns = true; programRuns;) {
-        // Looked at every kCheckMs, so that a group is forgotten soon after its last process
-        // has gone, whether or not another group comes.
-        pollfd p{socket, POLLIN, 0};
-        if (::poll(&p, 1, ChildGuard::kCheckMs) > 0) {
-            for (;;) {
-                const ssize_t n = ::recv(socket, bytes + have, sizeof bytes - have, MSG_DONTWAIT);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                    break;
-                if (n <= 0) {
-                    programRuns = false; // the program has gone
-                    break;
-                }
-                have += size_t(n);
-                size_t used = 0;
-                for (; have - used >= sizeof(int32_t); used += sizeof(int32_t)) {
-                    int32_t word;
-                    std::memcpy(&word, bytes + used, sizeof word);
-                    if (word > 0 && g_groupCount < kMaxGuardedGroups)
-                        g_groups[g_groupCount++] = pid_t(word);
-                }
-                std::memmove(bytes, bytes + used, have - used);
-                have -= used;
-            }
-        }
-        ForgetEndedGroups();
-    }
-    SignalGroups(SIGTERM);
-    // A group is gone when no process of it is left; its members that have ended but are
-    // not reaped yet count until their adopter reaps them, so the wait is at most kGraceMs.
-    constexpr long kStepMs = 20;
-    for (long waited = 0; waited < ChildGuard::kGraceMs; waited += kStepMs) {
-        ForgetEndedGroups();
-        if (g_groupCount == 0)
-            ::_exit(0);
-        PauseMs(kStepMs);
-    }
-    SignalGroups(SIGKILL);
-    ::_exit(0);
-}
-
-void WatchGuardEnd();
-
-// Starts a guard, with g_guardMutex held, and tells it the groups that still have a process.
-bool StartGuardLocked()
-{
-    // Above the standard three, which the guard points at the null device.
-    int fds[2] = {-1, -1};
-    if (!MakeSocketPair(fds))
-        return false;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        RunGuard(fds[1], g_keepOpen);
-    }
-    ::close(fds[1]);
-    if (pid < 0) {
-        ::close(fds[0]);
-        return false;
-    }
-    g_guardSocket = fds[0];
-    g_guardPid = pid;
-    std::erase_if(g_guardedGroups, [](pid_t group) { return !GroupExists(group); });
-    for (pid_t group : g_guardedGroups)
-        TellGuard(group);
-    WatchGuardEnd();
-    return true;
-}
-
-// Has the event loop run Check as soon as the guard's socket shows its end: the guard never
-// writes, so the socket becomes readable only when the guard has gone.
-void WatchGuardEnd()
-{
-    QCoreApplication *const app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return;
-    g_guardNotifier = new QSocketNotifier(g_guardSocket, QSocketNotifier::Read, app);
-    QObject::connect(g_guardNotifier, &QSocketNotifier::activated, app, [] { ChildGuard::Check(); });
-}
-
-// Forgets, every kCheckMs, the groups of g_guardedGroups that no process has any more.
-void ForgetEndedGroupsMeanwhile()
-{
-    std::thread([] {
-        for (;;) {
-            PauseMs(ChildGuard::kCheckMs);
-            std::lock_guard<std::mutex> lock(g_guardMutex);
-            std::erase_if(g_guardedGroups, [](pid_t group) { return !GroupExists(group); });
-        }
-    }).detach();
-}
-
-} // namespace
-
-bool ChildGuard::Start(int keepOpen)
+bool ChildGuard::Start(const QString &guardProgram, int keepOpen)
 {
     std::lock_guard<std::mutex> lock(g_guardMutex);
     if (g_guarding)
-        return g_guardSocket >= 0;
+        return g_guard.channel >= 0;
+    g_guardProgram = QFile::encodeName(guardProgram);
     g_keepOpen = keepOpen;
-    g_guarding = StartGuardLocked();
-    if (g_guarding)
-        ForgetEndedGroupsMeanwhile();
+    g_guarding = LaunchGuard(g_guard);
     return g_guarding;
 }
 
-void ChildGuard::Watch(pid_t group)
+QString ChildGuard::ProgramBesideThisOne()
 {
-    std::lock_guard<std::mutex> lock(g_guardMutex);
-    if (!g_guarding || group <= 0)
-        return;
-    std::erase_if(g_guardedGroups, [](pid_t known) { return !GroupExists(known); });
-    g_guardedGroups.push_back(group);
-    if (g_guardSocket >= 0)
-        TellGuard(group);
+    QByteArray self(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", self.data(), size_t(self.size()));
+    if (n <= 0 || n >= self.size())
+        return QString();
+    self.truncate(n);
+    return QFile::decodeName(self.left(self.lastIndexOf('/') + 1)) + QString::fromLatin1(kName);
 }
 
 void ChildGuard::OnReplaced(std::function<void(const Replacement &)> handler)
@@ -630,41 +859,38 @@ void ChildGuard::OnReplaced(std::function<void(const Replacement &)> handler)
     g_onReplaced = std::move(handler);
 }
 
+pid_t ChildGuard::Pid()
+{
+    std::lock_guard<std::mutex> lock(g_guardMutex);
+    return g_guard.channel >= 0 ? g_guard.pid : 0;
+}
+
 void ChildGuard::Check()
 {
     std::unique_lock<std::mutex> lock(g_guardMutex);
     if (!g_guarding)
         return;
-    if (g_guardSocket < 0) {
+    // A guard left as it was, which has ended by now: reaped, without a word.
+    for (auto it = g_unanswering.begin(); it != g_unanswering.end();) {
+        if (GuardGone(*it)) {
+            ReapGuard(*it);
+            it = g_unanswering.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (g_guard.channel < 0) {
         // A start that failed after the guard died: tried again, said only then.
-        StartGuardLocked();
+        LaunchGuard(g_guard);
         return;
     }
-    pollfd p{g_guardSocket, POLLIN, 0};
-    int rc;
-    while ((rc = ::poll(&p, 1, 0)) < 0 && errno == EINTR) {
-    }
-    if (rc <= 0)
+    if (!GuardGone(g_guard))
         return;
-    // The guard has gone, or is a moment from it: its descriptors close as it exits.
-    if (g_guardNotifier) {
-        // Off before its descriptor closes; deleted later, as it may be the caller.
-        g_guardNotifier->setEnabled(false);
-        g_guardNotifier->deleteLater();
-        g_guardNotifier = nullptr;
-    }
-    CloseFd(g_guardSocket);
     Replacement replacement;
-    replacement.ended = g_guardPid;
-    int status = 0;
-    pid_t reaped;
-    while ((reaped = ::waitpid(g_guardPid, &status, 0)) < 0 && errno == EINTR) {
-    }
-    if (reaped == g_guardPid)
-        replacement.end = EndFromStatus(status);
-    g_guardPid = 0;
-    if (StartGuardLocked())
-        replacement.started = g_guardPid;
+    replacement.ended = g_guard.pid;
+    replacement.end = ReapGuard(g_guard);
+    if (LaunchGuard(g_guard))
+        replacement.started = g_guard.pid;
     const auto handler = g_onReplaced;
     lock.unlock();
     if (handler)

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -47,8 +48,10 @@ public:
     // directory and environment of this process, in a session of its own, and so in a
     // process group of its own whose id is its process id. Its standard
     // input is a pipe already closed at our end, so a child that reads it sees the end.
-    // Throws ProcessStartError when it cannot be started.
-    void Start(const QString &program, const QStringList &arguments);
+    // While ChildGuard runs, the guard starts it and is its parent (see ChildGuard); pump
+    // runs every kPumpIntervalMs while the guard is asked. Throws ProcessStartError when it
+    // cannot be started.
+    void Start(const QString &program, const QStringList &arguments, const std::function<void()> &pump = {});
 
     // Reads up to size bytes of output, waiting until some arrive. Returns 0 once the
     // output has ended (or the read failed), the number of bytes read otherwise.
@@ -102,6 +105,14 @@ public:
     pid_t Pid() const { return pid_; }
 
 private:
+    // Starts the child through the guard: false when the guard did not take the start (it
+    // does not answer, or has gone), and the start is to be made otherwise.
+    bool StartThroughGuard(const QByteArray &program, const std::vector<QByteArray> &arguments,
+                           const std::function<void()> &pump);
+    // Reads what the guard has told of the child, without waiting.
+    void ReadReports();
+    // Asks the guard to signal the child's group.
+    void AskSignal(int sig);
     // Whether a read would come back at once (output, the end of it, or a failure it
     // reports), waiting at most timeoutMs for that.
     bool OutputReady(int timeoutMs) const;
@@ -115,45 +126,64 @@ private:
     pid_t pid_ = -1;
     int outRead_ = -1;
     std::optional<ChildEnd> reapedEnd_;
+    // The link to the guard that started the child; -1 for a child started here, or once the
+    // guard has gone (then how it ends is not known, and it is no longer ours to signal).
+    int guardLink_ = -1;
+    bool guarded_ = false;
+    std::optional<ChildEnd> guardEnd_; // told by the guard, not taken by ReapIfEnded yet
+    bool released_ = false;            // the guard has let the group's id go
+    std::chrono::steady_clock::time_point lastLook_; // at the system, for an end the guard has not told
 };
 
 // Ends every child's process group when this process ends, however it ends (a close, a
-// crash, SIGKILL, the out-of-memory killer): a small process forked at start (it names itself
-// kName) is told each group as its child starts, and when this process has gone it sends the
-// groups that still have a process SIGTERM, SIGKILL after kGraceMs to what still runs, and
-// exits. It forgets a group within kCheckMs of its last process having gone (and been reaped):
-// from then on the id may pass to anyone's process, which it must never signal.
+// crash, SIGKILL, the out-of-memory killer), and never signals a process that is not one of
+// them. A small program, kName, started once, starts every child for this process and is its
+// parent: it keeps an ended child unreaped until no process of its group runs, so the group's
+// id cannot pass to another process while the guard may still signal it. Stop asks the guard
+// to signal; when this process has gone, the guard sends the groups it still holds SIGTERM,
+// SIGKILL after kGraceMs to what still runs, and exits. Each child gets the descriptor the
+// guard keeps (a folder lock's) as its descriptor 3, so that the lock is held while anything
+// this process ran still runs.
 //
-// Start, Check and Watch are called on the thread that runs the event loop.
+// A guard that dies is replaced at once; what it had started is no longer reached by any
+// guard (its id may pass on as soon as the system reaps it), and holds the lock until it ends.
+// A guard that does not answer a start within kAnswerMs (stopped, say) is left as it is, to
+// end what it started once it goes on, and a new one takes the starts from then on.
+//
+// Start and Check are called on the thread that runs the event loop.
 class ChildGuard {
 public:
     static constexpr const char *kName = "Quorvel-guard";
 
-    // Starts the guard once per process; true when it runs. Until then children are not
-    // guarded. Of this process's descriptors the guard keeps only keepOpen (a folder lock's,
-    // say) until it has finished, so that nothing new in that folder starts beside processes
-    // still ending.
-    static bool Start(int keepOpen = -1);
-    // Tells the guard of a new child's group (its process id).
-    static void Watch(pid_t group);
+    // Starts the guard program once per process; true when it runs. Until then children are
+    // started here and not guarded. keepOpen is a descriptor the guard keeps until it has
+    // finished and gives to every child (a folder lock's, say), so that nothing new in that
+    // folder starts beside processes still running.
+    static bool Start(const QString &guardProgram, int keepOpen = -1);
+    // The guard program beside this process's own program.
+    static QString ProgramBesideThisOne();
 
-    // A guard that died while this process ran, and the one started in its place.
+    // A guard that died or did not answer while this process ran, and the one started in its
+    // place.
     struct Replacement {
-        pid_t ended = 0;   // the guard that died, now reaped
-        ChildEnd end;      // how it ended
-        pid_t started = 0; // the new guard; 0 when none could be started (tried again at each Check)
+        pid_t ended = 0;        // the guard that died, now reaped, or that did not answer
+        bool answered = true;   // false: it did not answer, and runs on as it is
+        ChildEnd end;           // how it ended
+        pid_t started = 0;      // the new guard; 0 when none could be started (tried again at each Check)
     };
     // Called with each replacement, on the thread that ran Check.
     static void OnReplaced(std::function<void(const Replacement &)> handler);
     // Whether the guard has died: then reaps it, starts a new one that keeps the same
-    // descriptor and is told every group that still has a process, and calls the OnReplaced
-    // handler. Runs by itself before each child starts, and from the event loop as soon as
-    // the guard's end shows, so that a child already at work is guarded again at once.
+    // descriptor, and calls the OnReplaced handler. Runs by itself before each child starts,
+    // and from the event loop as soon as a guard's end shows.
     static void Check();
 
+    // The guard's process id; 0 when none runs.
+    static pid_t Pid();
+
     static constexpr int kGraceMs = 1000;
-    // How often the guard looks for groups that no longer have a process.
-    static constexpr int kCheckMs = 50;
+    // How long a start waits for the guard to take it.
+    static constexpr int kAnswerMs = 2000;
 };
 
 } // namespace qv

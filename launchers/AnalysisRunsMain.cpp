@@ -104,12 +104,17 @@ public:
     {
         return DeleteConvertedImageEntries(pattern, spared);
     }
-    // Source: TempImage of AddCopyright, sized to the module's graph; target: the canvas
-    // of TempImage1 of Imagecopy, which keeps its bitmap from one crop to the next.
+    // Source: TempImage of AddCopyright, sized to the module's graph, which lets go of it
+    // once the crop is done; target: the canvas of TempImage1 of Imagecopy, which keeps its
+    // bitmap from one crop to the next.
     void CropGraph(const GraphCrop &crop) override
     {
         const QString path = ImagePath(crop.fileName);
         ImageControl *source = AddCopyright->TempImage;
+        struct Release {
+            ImageControl *source;
+            ~Release() { source->Clear(); }
+        } release{source};
         source->LoadFromFile(path);
         const QImage &graph = source->Picture().Image();
         const QRect kept = graph.rect().marginsRemoved(crop.cut);

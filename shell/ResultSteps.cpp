@@ -288,12 +288,17 @@ void TMainFrm::StampNotice(const QString &fileName)
     // what is missing.
     if (!QFileInfo::exists(path))
         return;
+    // The work image lets go of the graph once it is stamped, or could not be: the viewer
+    // then holds the one picture of the largest graph (256 MB), not a second beside it.
+    ImageControl *canvas = AddCopyright->TempImage;
+    struct Release {
+        ImageControl *canvas;
+        ~Release() { canvas->Clear(); }
+    } release{canvas};
     try {
-        ImageControl *canvas = AddCopyright->TempImage;
         canvas->LoadFromFile(path);
-        // Painted where it was read, without a copy: a graph as large as the converter
-        // writes takes 256 MB a copy. Indexed bitmaps cannot be painted on; a fixed pixel
-        // size keeps the text the same whatever resolution the file states.
+        // Painted where it was read, without a copy. Indexed bitmaps cannot be painted on; a
+        // fixed pixel size keeps the text the same whatever resolution the file states.
         QImage image = std::move(canvas->Picture().Image());
         image.convertTo(QImage::Format_RGB32);
         {
@@ -308,12 +313,9 @@ void TMainFrm::StampNotice(const QString &fileName)
             painter.drawText(QRect(topLeft, QSize(image.width() + 1000, 1000)),
                              Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, NoticeText());
         }
-        canvas->Picture().Assign(image);
-        canvas->PictureChanged();
         // Written whole or not at all: a graph that cannot be saved stays as it was. The
-        // bytes are those of Qt's BMP writer, encoded into one buffer of the file's size.
-        QByteArray file;
-        qv::SaveBitmapFile(image, path, file, qv::AtLink::Replace);
+        // bytes are those of Qt's BMP writer, encoded a part at a time beside the picture.
+        qv::SaveBitmapFileInParts(image, path, qv::AtLink::Replace);
     } catch (const std::exception &e) {
         throw std::runtime_error(QStringLiteral("cannot stamp the notice onto img/%1: %2")
                                      .arg(fileName, QString::fromLocal8Bit(e.what()))

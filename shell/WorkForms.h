@@ -13,7 +13,8 @@ public:
     qv::Label *Label2;
 };
 
-// Never shown: StampNotice draws on TempImage, which takes the size of its picture.
+// Never shown: StampNotice and the crop read a graph into TempImage, which takes the size of
+// its picture, and let go of the picture once they are done with it.
 class TAddCopyright : public qv::Form {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/core/FileNames.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -61,9 +62,27 @@ mode_t NewFileMode(const QByteArray &target)
     return 0666 & ~mask;
 }
 
+// The bytes of part to fd: 0, or the system's reason why not all of them could be written.
+int WriteAll(int fd, QByteArrayView part)
+{
+    const char *next = part.data();
+    qsizetype left = part.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : ENOSPC;
+        next += written;
+        left -= written;
+    }
+    return 0;
+}
+
 // Every byte is checked on its way to the disk: a short write (a full disk, a file size
-// limit) is a failure, never a shorter file.
-void WriteWhole(const QByteArray &path, const QString &shown, const QByteArray &data, AtLink atLink)
+// limit) is a failure, never a shorter file. So is an exception of nextPart, which passes on.
+void WriteWhole(const QByteArray &path, const QString &shown, const std::function<QByteArrayView()> &nextPart,
+                AtLink atLink)
 {
     const QByteArray target = atLink == AtLink::Follow ? LinkTarget(path, shown) : path;
     struct stat st;
@@ -77,18 +96,17 @@ void WriteWhole(const QByteArray &path, const QString &shown, const QByteArray &
     if (fd < 0)
         Fail(shown, errno);
     int error = 0;
-    const char *next = data.constData();
-    qsizetype left = data.size();
-    while (left > 0 && !error) {
-        const ssize_t written = ::write(fd, next, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            error = written < 0 ? errno : ENOSPC;
-        else {
-            next += written;
-            left -= written;
+    try {
+        while (!error) {
+            const QByteArrayView part = nextPart();
+            if (part.isEmpty())
+                break;
+            error = WriteAll(fd, part);
         }
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        throw;
     }
     if (!error && ::fchmod(fd, NewFileMode(target)) != 0)
         error = errno;
@@ -105,16 +123,32 @@ void WriteWhole(const QByteArray &path, const QString &shown, const QByteArray &
     }
 }
 
+// The whole of data as the one part of a file.
+std::function<QByteArrayView()> OnePart(const QByteArray &data)
+{
+    return [&data, given = false]() mutable {
+        if (given)
+            return QByteArrayView();
+        given = true;
+        return QByteArrayView(data);
+    };
+}
+
 } // namespace
 
 void WriteFileAtomic(const QString &path, const QByteArray &data, AtLink atLink)
 {
-    WriteWhole(QFile::encodeName(path), path, data, atLink);
+    WriteWhole(QFile::encodeName(path), path, OnePart(data), atLink);
+}
+
+void WriteFileAtomicInParts(const QString &path, const std::function<QByteArrayView()> &nextPart, AtLink atLink)
+{
+    WriteWhole(QFile::encodeName(path), path, nextPart, atLink);
 }
 
 void WriteFileAtomicRaw(const QByteArray &path, const QByteArray &data, AtLink atLink)
 {
-    WriteWhole(path, ReadableFileName(path), data, atLink);
+    WriteWhole(path, ReadableFileName(path), OnePart(data), atLink);
 }
 
 QString WriteTemporaryPattern(const QString &namePattern)

@@ -1,7 +1,9 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 namespace qv {
@@ -26,8 +28,13 @@ enum class AtLink {
 // failure (full disk, a target that may not be written) throws FileWriteError and leaves
 // an existing file as it was.
 void WriteFileAtomic(const QString &path, const QByteArray &data, AtLink atLink);
-// The same for a path given as the system's bytes, which may be any name; errors show it
-// as ReadableFileName does.
+// The same for content given part by part: nextPart is called for each part until it gives
+// an empty one, so that a large file need not be held in memory whole. A part is written
+// before the next is asked for. An exception of nextPart leaves an existing file as it was
+// (no temporary stays) and passes on.
+void WriteFileAtomicInParts(const QString &path, const std::function<QByteArrayView()> &nextPart, AtLink atLink);
+// The same as WriteFileAtomic for a path given as the system's bytes, which may be any
+// name; errors show it as ReadableFileName does.
 void WriteFileAtomicRaw(const QByteArray &path, const QByteArray &data, AtLink atLink);
 
 // The wildcard that matches the temporary files that writes of names matching namePattern

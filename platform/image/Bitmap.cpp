@@ -113,21 +113,29 @@ void SaveBitmapFile(const QImage &image, const QString &path, AtLink atLink)
     WriteFileAtomic(path, data, atLink);
 }
 
-void EncodeBitmap24(const QImage &image, QByteArray &data)
+namespace {
+
+constexpr qsizetype kHeaderBytes24 = 14 + 40;
+
+qsizetype RowBytes24(int width) { return (qsizetype(width) * 3 + 3) & ~qsizetype(3); }
+
+// The image as the 24-bit encoding reads it.
+QImage Rgb32(const QImage &image)
 {
-    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    return image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The file and info headers of the 24-bit BMP file of rgb, at out.
+void EncodeHeader24(const QImage &rgb, uchar *out)
+{
     const int width = rgb.width(), height = rgb.height();
-    const qsizetype rowBytes = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
-    constexpr qsizetype kHeaderBytes = 14 + 40;
-    const qsizetype pixelBytes = rowBytes * height;
-    data.resize(kHeaderBytes + pixelBytes);
-    uchar *out = reinterpret_cast<uchar *>(data.data());
-    std::memset(out, 0, kHeaderBytes);
+    const qsizetype pixelBytes = RowBytes24(width) * height;
+    std::memset(out, 0, kHeaderBytes24);
     auto put16 = [&](qsizetype at, quint16 v) { qToLittleEndian(v, out + at); };
     auto put32 = [&](qsizetype at, quint32 v) { qToLittleEndian(v, out + at); };
     out[0] = 'B', out[1] = 'M';
-    put32(2, quint32(kHeaderBytes + pixelBytes));
-    put32(10, quint32(kHeaderBytes));
+    put32(2, quint32(kHeaderBytes24 + pixelBytes));
+    put32(10, quint32(kHeaderBytes24));
     put32(14, 40);
     put32(18, quint32(width));
     put32(22, quint32(height));
@@ -137,11 +145,19 @@ void EncodeBitmap24(const QImage &image, QByteArray &data)
     // As Qt writes them: the image's resolution, 72 dpi when it has none.
     put32(38, quint32(rgb.dotsPerMeterX() ? rgb.dotsPerMeterX() : 2834));
     put32(42, quint32(rgb.dotsPerMeterY() ? rgb.dotsPerMeterY() : 2834));
-    // Rows bottom-up, blue green red, each padded with zeros to four bytes. Four pixels
-    // (0x00RRGGBB once the unused byte is masked off) make three little-endian words.
-    for (int y = 0; y < height; ++y) {
+}
+
+// The rows [first, first + count) of the file's pixel data of rgb, at out. The file holds
+// the rows bottom-up, blue green red, each padded with zeros to four bytes.
+void EncodeRows24(const QImage &rgb, int first, int count, uchar *out)
+{
+    const int width = rgb.width(), height = rgb.height();
+    const qsizetype rowBytes = RowBytes24(width);
+    // Four pixels (0x00RRGGBB once the unused byte is masked off) make three little-endian
+    // words.
+    for (int y = first; y < first + count; ++y) {
         const QRgb *pixel = reinterpret_cast<const QRgb *>(rgb.constScanLine(height - 1 - y));
-        uchar *row = out + kHeaderBytes + rowBytes * y;
+        uchar *row = out + rowBytes * (y - first);
         int x = 0;
         for (; x + 4 <= width; x += 4, row += 12) {
             const quint32 p0 = pixel[x] & 0xFFFFFF, p1 = pixel[x + 1] & 0xFFFFFF;
@@ -157,6 +173,46 @@ void EncodeBitmap24(const QImage &image, QByteArray &data)
         }
         std::memset(row, 0, std::size_t(rowBytes - qsizetype(width) * 3));
     }
+}
+
+} // namespace
+
+void EncodeBitmap24(const QImage &image, QByteArray &data)
+{
+    const QImage rgb = Rgb32(image);
+    data.resize(kHeaderBytes24 + RowBytes24(rgb.width()) * rgb.height());
+    uchar *out = reinterpret_cast<uchar *>(data.data());
+    EncodeHeader24(rgb, out);
+    EncodeRows24(rgb, 0, rgb.height(), out + kHeaderBytes24);
+}
+
+void SaveBitmapFileInParts(const QImage &image, const QString &path, AtLink atLink)
+{
+    if (image.isNull())
+        throw std::runtime_error(QStringLiteral("Cannot write bitmap \"%1\"").arg(path).toStdString());
+    const QImage rgb = Rgb32(image);
+    const qsizetype rowBytes = RowBytes24(rgb.width());
+    const int rowsAPart = int(qBound(qsizetype(1), kBitmapPartBytes / rowBytes, qsizetype(rgb.height())));
+    QByteArray part(kHeaderBytes24, Qt::Uninitialized);
+    EncodeHeader24(rgb, reinterpret_cast<uchar *>(part.data()));
+    bool headerGiven = false;
+    int next = 0;
+    WriteFileAtomicInParts(
+        path,
+        [&]() -> QByteArrayView {
+            if (!headerGiven) {
+                headerGiven = true;
+                return part;
+            }
+            const int count = qMin(rowsAPart, rgb.height() - next);
+            if (count <= 0)
+                return {};
+            part.resize(rowBytes * count);
+            EncodeRows24(rgb, next, count, reinterpret_cast<uchar *>(part.data()));
+            next += count;
+            return part;
+        },
+        atLink);
 }
 
 void SaveBitmapFile(const QImage &image, const QString &path, QByteArray &buffer, AtLink atLink)

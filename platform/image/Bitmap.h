@@ -40,6 +40,11 @@ void SaveBitmapFile(const QImage &image, const QString &path, AtLink atLink);
 // memory is kept for the next call: a series of images of one size costs one buffer.
 // Throws std::runtime_error (qv::FileWriteError when the file cannot be written).
 void SaveBitmapFile(const QImage &image, const QString &path, QByteArray &buffer, AtLink atLink);
+// Writes image as the same 24-bit BMP file, through a temporary file, encoded and written
+// kBitmapPartBytes (or one row) at a time: a large graph's file is never held in memory whole.
+// Throws std::runtime_error (qv::FileWriteError when the file cannot be written).
+inline constexpr qsizetype kBitmapPartBytes = qsizetype(1) << 20;
+void SaveBitmapFileInParts(const QImage &image, const QString &path, AtLink atLink);
 // The 24-bit BMP file of an image, in place of data's content (Qt's BMP writer gives the
 // same bytes, in far more time).
 void EncodeBitmap24(const QImage &image, QByteArray &data);

@@ -157,6 +157,9 @@ TEST_F(FixedGraphRun, DistributionRunCropsTheModuleGraphToTheViewerSize)
     EXPECT_FALSE(FrmViewer->FittoWindowDist->Checked());
     EXPECT_EQ(FrmViewer->windowTitle(), "Message Type Distribution");
     EXPECT_EQ(FrmViewer->Img->Picture().Width(), 1201);
+    // The viewer holds the one picture of the graph: the work image that the crop and the
+    // stamp read it into has let go of it.
+    EXPECT_TRUE(AddCopyright->TempImage->Picture().Empty());
 }
 
 TEST_F(FixedGraphRun, DistributionRunWithoutAGraphToCropEndsNotCompletedAndClosesTheWaitWindow)
@@ -195,6 +198,7 @@ TEST_F(FixedGraphRun, DistributionRunWithoutAGraphToCropEndsNotCompletedAndClose
         if (c.graphLeft) {
             EXPECT_EQ(qv::LoadBitmapFile("img/hist_mt.png.bmp").size(), QSize(80, 124));
         }
+        EXPECT_TRUE(AddCopyright->TempImage->Picture().Empty()) << "the crop that failed let go of the graph";
         EXPECT_FALSE(FrmViewer->isVisible());
         for (QWidget *w : QApplication::topLevelWidgets())
             EXPECT_FALSE(w->isVisible() && w->objectName() == "PleaseWait")

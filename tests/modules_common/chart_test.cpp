@@ -360,3 +360,48 @@ TEST(Bitmap, EncodedFileIsTheOneQtWrites)
         EXPECT_EQ(ours.toHex(), qt.toHex()) << "width " << width;
     }
 }
+
+// Written a part at a time, the file is the one encoded whole: rows split across parts, a
+// row longer than a part, images in other formats and a stated resolution.
+TEST(Bitmap, FileWrittenInPartsIsTheOneEncodedWhole)
+{
+    const auto pattern = [](QSize size, QImage::Format format) {
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, qRgba(x * 7 + y, y * 13 + x / 3, (x ^ y) & 0xFF, 200));
+        return image.convertToFormat(format);
+    };
+    const struct {
+        const char *name;
+        QImage image;
+    } cases[] = {
+        {"one pixel", pattern({1, 1}, QImage::Format_RGB32)},
+        {"a few parts, rows split across none", pattern({875, 1000}, QImage::Format_RGB32)},
+        {"rows of odd length over a few parts", pattern({1201, 901}, QImage::Format_RGB32)},
+        {"a row longer than a part", pattern({int(qv::kBitmapPartBytes / 3) + 5, 3}, QImage::Format_RGB32)},
+        {"8-bit indexed", pattern({875, 647}, QImage::Format_Indexed8)},
+        {"with alpha", pattern({333, 777}, QImage::Format_ARGB32)},
+        {"300 dpi", [&] {
+             QImage image = pattern({640, 480}, QImage::Format_RGB32);
+             image.setDotsPerMeterX(11811);
+             image.setDotsPerMeterY(11811);
+             return image;
+         }()},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("graph.bmp");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray whole;
+        qv::EncodeBitmap24(c.image, whole);
+        qv::SaveBitmapFileInParts(c.image, path, qv::AtLink::Replace);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        ASSERT_EQ(written.size(), whole.size());
+        EXPECT_TRUE(written == whole) << "the bytes differ";
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"graph.bmp"});
+    EXPECT_THROW(qv::SaveBitmapFileInParts(QImage(), path, qv::AtLink::Replace), std::runtime_error);
+}

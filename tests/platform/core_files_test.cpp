@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +121,62 @@ TEST(WriteFileAtomic, AnyBytesNameTheFileAndItsErrors)
     }
     // QTemporaryDir cannot remove such a name.
     std::filesystem::remove_all(folder.toStdString());
+}
+
+// A file written part by part holds the parts one after another, and replaces the old file
+// only once every part is on the disk: a source that fails midway, or a disk that fills up
+// midway, leaves the old file and no temporary.
+TEST(WriteFileAtomic, PartsMakeTheFileOnlyWhenAllOfThemAreWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QByteArray old = "the old graph\r\n";
+    const QByteArray big(300000, 'b');
+    const struct {
+        const char *name;
+        std::vector<QByteArray> parts;
+        int throwsAt;        // the call of nextPart that throws, -1 for none
+        long sizeLimit;      // RLIMIT_FSIZE while writing, 0 for none
+        QByteArray expected; // the file afterwards
+    } cases[] = {
+        {"no part", {}, -1, 0, ""},
+        {"one part", {"one"}, -1, 0, "one"},
+        {"three parts", {"a", "bc", big}, -1, 0, "abc" + big},
+        {"the source fails after two parts", {"a", "bc", big}, 2, 0, old},
+        {"the source fails at once", {"a"}, 0, 0, old},
+        {"the disk fills up at the third part", {"a", "bc", big}, -1, 100000, old},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        qv::WriteFileAtomic("graph.bmp", old, qv::AtLink::Replace);
+        std::size_t next = 0;
+        int calls = 0;
+        const auto nextPart = [&]() -> QByteArrayView {
+            if (calls++ == c.throwsAt)
+                throw std::runtime_error("no more parts");
+            return next < c.parts.size() ? QByteArrayView(c.parts[next++]) : QByteArrayView();
+        };
+        rlimit before{};
+        if (c.sizeLimit) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &before);
+            rlimit limit = before;
+            limit.rlim_cur = rlim_t(c.sizeLimit);
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (c.throwsAt >= 0) {
+            EXPECT_THROW(qv::WriteFileAtomicInParts("graph.bmp", nextPart, qv::AtLink::Replace), std::runtime_error);
+        } else if (c.sizeLimit) {
+            EXPECT_THROW(qv::WriteFileAtomicInParts("graph.bmp", nextPart, qv::AtLink::Replace), qv::FileWriteError);
+            setrlimit(RLIMIT_FSIZE, &before);
+        } else {
+            qv::WriteFileAtomicInParts("graph.bmp", nextPart, qv::AtLink::Replace);
+            EXPECT_EQ(calls, int(c.parts.size()) + 1) << "asked for parts once the empty one came";
+        }
+        EXPECT_EQ(Read("graph.bmp"), c.expected);
+        EXPECT_EQ(qv::FolderEntryNames("."), std::vector<QByteArray>{"graph.bmp"}) << "no temporary file stays";
+    }
+    QDir::setCurrent(QDir::tempPath());
 }
 
 // Only what mkstemp can have made is a temporary of a write: ".<name>." and six letters or

@@ -354,6 +354,40 @@ TEST_F(ResultStepsTest, StampNoticeLeavesAGraphItCannotStampAsItWasAndNamesIt)
     EXPECT_TRUE(ui_.errors.isEmpty());
 }
 
+// The stamp reads the graph into the work image and lets go of it once it is written, or
+// could not be: the viewer's picture stays the only one held, and is left as it was.
+TEST_F(ResultStepsTest, StampNoticeKeepsNoCopyOfTheGraph)
+{
+    viewer->Img->resize(875, 647);
+    ASSERT_NO_FATAL_FAILURE(WriteGraph("shown.bmp", 40, 30, Qt::green));
+    viewer->ShowGraph("shown.bmp", "Shown");
+    const QImage shown = viewer->Img->Picture().Image();
+    const struct {
+        const char *name;
+        std::function<void()> write;
+        bool stamped;
+    } cases[] = {
+        {"stamped", [] { WriteGraph("g.bmp"); }, true},
+        {"cut short", [] {
+             WriteGraph("g.bmp");
+             QFile("img/g.bmp").resize(2000);
+         }, false},
+        {"stamped over the graph on show", [] { WriteGraph("g.bmp", 40, 30, Qt::green); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.write());
+        if (c.stamped)
+            EXPECT_NO_THROW(main->StampNotice("g.bmp"));
+        else
+            EXPECT_THROW(main->StampNotice("g.bmp"), std::runtime_error);
+        EXPECT_TRUE(AddCopyright->TempImage->Picture().Empty());
+        EXPECT_TRUE(AddCopyright->TempImage->FileName().isEmpty());
+        EXPECT_EQ(viewer->Img->Picture().Image(), shown);
+        EXPECT_EQ(viewer->Img->Picture().Image().constBits(), shown.constBits()) << "the viewer's picture is shared, not copied";
+    }
+}
+
 TEST_F(ResultStepsTest, NoticeTextIsASettingWithADefault)
 {
     EXPECT_EQ(NoticeText(), kDefaultNoticeText);

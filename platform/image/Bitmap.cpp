@@ -14,33 +14,91 @@
 
 namespace qv {
 
+namespace {
+
+// The format Qt's BMP reader gives the picture of the file. The reader names none for rows
+// stored top-down: it is asked about the same headers with the rows the other way.
+QImage::Format ReaderFormat(QIODevice &file, const BitmapHeaders &headers)
+{
+    if (!headers.topDown) {
+        QImageReader reader(&file, "bmp");
+        reader.setAutoDetectImageFormat(false);
+        const QImage::Format format = reader.imageFormat();
+        file.seek(0);
+        return format;
+    }
+    // The headers and the masks that may follow them; the height is 32 bits in the Windows
+    // headers, 16 in the OS/2 one that any other size is read as.
+    const qint64 infoSize = headers.headersEnd - 14;
+    const bool windows = infoSize == 40 || infoSize == 64 || infoSize == 108 || infoSize == 124;
+    QByteArray head = file.peek(windows ? headers.headersEnd + 12 : 14 + 12);
+    file.seek(0);
+    if (head.size() < (windows ? 54 : 26))
+        return QImage::Format_Invalid;
+    if (windows)
+        qToLittleEndian<qint32>(qint32(headers.height), head.data() + 22);
+    else
+        qToLittleEndian<qint16>(qint16(headers.height), head.data() + 20);
+    QBuffer buffer(&head);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    return reader.imageFormat();
+}
+
+} // namespace
+
 QImage LoadBitmapFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(
             QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
+    // Every graph the converter writes is read; a larger one is refused by the size its
+    // headers give, whole or not, before any memory is taken for it.
+    const std::optional<BitmapHeaders> headers = ReadBitmapHeaders(file);
+    if (headers)
+        if (const QString beyond = ImageBeyondLimit(headers->width, headers->height, QStringLiteral("shown"));
+            !beyond.isEmpty())
+            throw std::runtime_error(
+                QStringLiteral("Bitmap image \"%1\" is too large: %2").arg(path, beyond).toStdString());
     // A cut file, or a damaged run-length stream, would read as a picture whose missing rows
-    // are left as they come.
+    // are left as the memory held before.
     if (const ImageFlaw flaw = CheckImageWhole(file))
         throw std::runtime_error(
             QStringLiteral("Bitmap image \"%1\" %2").arg(path, flaw.Stated()).toStdString());
-    // Only the BMP reader is asked: a PNG named .bmp is no bitmap.
-    QImageReader reader(&file, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    // Every graph the converter writes is read; a larger one is refused by its size before
-    // any memory is taken for it.
-    if (const QString beyond = ImageBeyondLimit(reader.size(), QStringLiteral("shown")); !beyond.isEmpty())
-        throw std::runtime_error(
-            QStringLiteral("Bitmap image \"%1\" is too large: %2").arg(path, beyond).toStdString());
+    // Only BMP content whose headers Qt's reader takes is read: a PNG named .bmp is no bitmap.
+    const auto notValid = [&] {
+        return std::runtime_error(QStringLiteral("Bitmap image is not valid: \"%1\"").arg(path).toStdString());
+    };
+    if (!headers)
+        throw notValid();
     QImage image;
-    {
-        // The BMP reader gives at most four bytes a pixel (32-bit colour).
+    if (headers->runLength) {
+        // Qt's reader leaves the pixels a stream skips as the memory held before.
+        image = DrawRunLengthBitmap(file);
+    } else {
+        // Read into a picture taken here, filled, of the size and format the reader gives:
+        // it draws every pixel of a whole file into it, and takes no memory of its own, so
+        // its bound on memory (QT_IMAGEIO_MAXALLOC among others) does not refuse a graph
+        // within the converter's limit.
+        const QImage::Format format = ReaderFormat(file, *headers);
+        if (format != QImage::Format_Invalid) {
+            image = QImage(int(headers->width), int(headers->height), format);
+            if (image.isNull())
+                throw notValid();
+            image.fill(format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ? kUndrawnPixel : 0);
+        }
+        QImageReader reader(&file, "bmp");
+        reader.setAutoDetectImageFormat(false);
+        // Should the reader take a picture of its own all the same, the BMP reader gives at
+        // most four bytes a pixel (32-bit colour).
         const ImageReadAllowance allowance(4);
-        image = reader.read();
+        if (!reader.read(&image))
+            image = QImage();
     }
     if (image.isNull())
-        throw std::runtime_error(QStringLiteral("Bitmap image is not valid: \"%1\"").arg(path).toStdString());
+        throw notValid();
     return image;
 }
 

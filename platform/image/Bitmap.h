@@ -20,7 +20,10 @@ public:
 
     // Throws std::runtime_error (the message for the error box) and keeps the old picture
     // when the file is missing, holds no valid bitmap, ends before its size says, holds
-    // damaged run-length data, or is larger than the images the converter writes.
+    // damaged run-length data, or is larger than the images the converter writes (told by
+    // its headers, before anything else and whatever Qt's own bound on memory). The
+    // picture holds only pixels its file gives: those a run-length stream skips are
+    // kUndrawnPixel (white), and such a picture is 32-bit.
     void LoadFromFile(const QString &path);
     // Throws std::runtime_error when the bitmap cannot be written.
     void SaveToFile(const QString &path, AtLink atLink) const;

@@ -6,11 +6,16 @@ namespace qv {
 
 QString ImageBeyondLimit(const QSize &size, const QString &done)
 {
-    if (!size.isValid() || qint64(size.width()) * size.height() <= kMaxImagePixels)
+    return size.isValid() ? ImageBeyondLimit(size.width(), size.height(), done) : QString();
+}
+
+QString ImageBeyondLimit(qint64 width, qint64 height, const QString &done)
+{
+    if (width <= 0 || height <= 0 || width * height <= kMaxImagePixels)
         return QString();
     return QStringLiteral("the image is %1 x %2 pixels, more than the %3 pixels (%4 x %4) %5")
-        .arg(size.width())
-        .arg(size.height())
+        .arg(width)
+        .arg(height)
         .arg(kMaxImagePixels)
         .arg(kMaxImageSide)
         .arg(done);

@@ -12,6 +12,8 @@ inline constexpr qint64 kMaxImagePixels = kMaxImageSide * kMaxImageSide;
 // Empty for an image of size within the limit; otherwise "the image is 9000 x 8000 pixels,
 // more than the 67108864 pixels (8192 x 8192) " followed by done ("converted", "shown").
 QString ImageBeyondLimit(const QSize &size, const QString &done);
+// The same for sizes that a file's header gives, which may pass what a QSize holds.
+QString ImageBeyondLimit(qint64 width, qint64 height, const QString &done);
 
 // Qt's readers refuse to allocate more than 128 MB for one image (a graph of 8000 x 6000 at
 // four bytes a pixel is 183 MB). While one of these lives, the bound is what the largest

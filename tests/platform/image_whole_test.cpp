@@ -3,10 +3,17 @@
 #include "platform/image/Bitmap.h"
 #include "platform/image/WholeImage.h"
 
+#include "platform/image/ImageLimit.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -96,12 +103,14 @@ struct BitmapFile {
     int palette = 256;
     int masks = 0; // bytes of bit-field masks after the info header
     bool os2 = false;
+    int infoSize = 0; // 0: 40, or 12 for OS/2; other sizes than 40, 64, 108 and 124 have OS/2 fields
     qint64 offsetField = -1;
     qint64 sizeField = -1; // the image-size field; -1: the data's size
 
     QByteArray Make(const QByteArray &data) const
     {
-        const int infoSize = os2 ? 12 : 40, entry = os2 ? 3 : 4;
+        const int infoSize = this->infoSize ? this->infoSize : os2 ? 12 : 40, entry = infoSize == 12 ? 3 : 4;
+        const bool os2 = infoSize != 40 && infoSize != 64 && infoSize != 108 && infoSize != 124;
         const int start = 14 + infoSize + masks + palette * entry;
         QByteArray file(start, '\0');
         uchar *p = reinterpret_cast<uchar *>(file.data());
@@ -124,8 +133,8 @@ struct BitmapFile {
             qToLittleEndian<quint32>(colorsUsed, p + 46);
         }
         if (masks) // 5-6-5
-            for (const auto &[at, mask] : {std::pair{54, 0xF800u}, {58, 0x07E0u}, {62, 0x001Fu}})
-                qToLittleEndian<quint32>(mask, p + at);
+            for (const auto &[at, mask] : {std::pair{0, 0xF800u}, {4, 0x07E0u}, {8, 0x001Fu}})
+                qToLittleEndian<quint32>(mask, p + 14 + infoSize + at);
         for (int i = 0; i < palette; ++i)
             p[14 + infoSize + masks + i * entry] = uchar(i);
         return file + data;
@@ -138,7 +147,7 @@ QByteArray Rows(const BitmapFile &b)
 {
     const int rowBytes = (b.width * b.bits + 31) / 32 * 4;
     QByteArray rows;
-    for (int y = 0; y < b.height; ++y)
+    for (int y = 0; y < qAbs(b.height); ++y)
         rows += QByteArray(rowBytes, char(y + 1));
     return rows;
 }
@@ -248,6 +257,8 @@ TEST(WholeImage, RunLengthBitmapsAreJudgedByWhereTheirStreamEnds)
     deltaOut[9] = 3;
     QByteArray noEnd = kRle8Stream; // the end-of-bitmap marker damaged into an end of line
     noEnd[23] = 0;
+    QByteArray stops = kRle8Stream; // the stream stops after its second row, its size stated
+    stops.truncate(14);
     const auto cut = [](qsizetype has) {
         return QStringLiteral("it has %1 bytes and its run-length data ends before its end-of-bitmap marker")
             .arg(has);
@@ -286,9 +297,10 @@ TEST(WholeImage, RunLengthBitmapsAreJudgedByWhereTheirStreamEnds)
          damaged("goes on past its last row", start8 + 24)},
         {"RLE8, a delta out of the picture", rle8.Make(deltaOut), ImageFlaw::Damaged,
          damaged("goes on past its last row", start8 + 6)},
-        {"RLE8, its end-of-bitmap marker damaged", rle8.Make(noEnd), ImageFlaw::Damaged,
-         QStringLiteral("its run-length data ends at byte %1 without an end-of-bitmap marker")
-             .arg(start8 + 24)},
+        {"RLE8, its last row ended by an end of line, no end-of-bitmap marker", rle8.Make(noEnd),
+         ImageFlaw::Whole, ""},
+        {"RLE8, stops after its second row", rle8.Make(stops), ImageFlaw::Damaged,
+         QStringLiteral("its run-length data ends at byte %1 without an end-of-bitmap marker").arg(start8 + 14)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,6 +331,195 @@ TEST(WholeImage, RunLengthBitmapsAreJudgedByWhereTheirStreamEnds)
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 7; ++x)
             EXPECT_EQ(picture4.pixelIndex(x, y), expected4[y][x]) << x << ", " << y;
+}
+
+// Qt's BMP reader draws into a picture of its size and format handed to it, where it leaves
+// the pixels the file does not give as they were: read once into zeros and once into ones,
+// the pixels that differ are those it leaves as memory.
+QImage ReadByQt(const QByteArray &data, QSize size, QImage::Format format, uchar before)
+{
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
+    QImage image(size, format);
+    std::memset(image.bits(), before, std::size_t(image.sizeInBytes()));
+    if (!reader.read(&image))
+        return QImage();
+    EXPECT_EQ(image.size(), size);
+    EXPECT_EQ(image.format(), format) << "read into the picture handed to it";
+    return image;
+}
+
+bool SameBytes(const QImage &a, const QImage &b, int x, int y)
+{
+    const int bytes = a.depth() / 8;
+    return std::memcmp(a.constScanLine(y) + x * bytes, b.constScanLine(y) + x * bytes, std::size_t(bytes)) == 0;
+}
+
+// The picture the viewer and the stamp load, with the memory it may take first holding
+// before.
+QImage Load(const QString &path, QSize size, uchar before)
+{
+    {
+        QImage old(size, QImage::Format_RGB32);
+        std::memset(old.bits(), before, std::size_t(old.sizeInBytes()));
+    }
+    return qv::LoadBitmapFile(path);
+}
+
+TEST(WholeImage, BitmapsAreShownOnlyWithPixelsTheirFileGives)
+{
+    const QRgb W = qv::kUndrawnPixel, K = qRgb(0, 0, 0);
+    const auto I = [](int index) { return qRgb(0, 0, index); }; // the fixtures' palette
+    const QByteArray rows8 = Rows(BitmapFile{});
+
+    BitmapFile info16; // the OS/2 fields, 4-byte palette entries after the 16 bytes
+    info16.infoSize = 16;
+    BitmapFile fields64; // 16-bit, bit fields: the masks follow the 64-byte header
+    fields64.infoSize = 64, fields64.bits = 16, fields64.compression = 3, fields64.palette = 0;
+    fields64.masks = 12;
+    BitmapFile noMasks64 = fields64; // written as if the header held them: the offset at 78
+    noMasks64.masks = 0;
+    BitmapFile os2TopDown;
+    os2TopDown.os2 = true, os2TopDown.height = -3;
+    BitmapFile rle8;
+    rle8.compression = 1;
+    BitmapFile rle8TopDown16 = rle8; // 16 colours: index 200 has none
+    rle8TopDown16.height = -3, rle8TopDown16.palette = rle8TopDown16.colorsUsed = 16;
+    BitmapFile rle4;
+    rle4.width = 7, rle4.height = 2, rle4.bits = 4, rle4.palette = 16, rle4.compression = 2;
+    const auto B = [](std::initializer_list<int> bytes) {
+        QByteArray b;
+        for (int v : bytes)
+            b += char(v);
+        return b;
+    };
+
+    const struct {
+        const char *name;
+        QByteArray data;
+        QString reason;                      // refused: the reason; empty: shown
+        std::vector<std::vector<QRgb>> rows; // shown: its pixels from the top, when given
+    } cases[] = {
+        {"16-byte info header, whole", info16.Make(rows8), "", {}},
+        {"16-byte info header, one byte short", info16.Make(rows8).chopped(1), "it has 1065 of its 1066 bytes", {}},
+        {"64-byte header, bit fields after it", fields64.Make(Rows(fields64)), "", {}},
+        {"64-byte header, bit fields, offset at where they belong", noMasks64.Make(Rows(noMasks64)),
+         "it has 102 of its 114 bytes", {}},
+        {"OS/2 header, rows top-down", os2TopDown.Make(rows8), "", {{I(1), I(1), I(1), I(1)}, {I(2), I(2), I(2), I(2)}, {I(3), I(3), I(3), I(3)}}},
+        {"OS/2 header, rows top-down, one row short", os2TopDown.Make(rows8).chopped(4), "it has 802 of its 806 bytes", {}},
+        {"RLE8, an early end-of-bitmap", rle8.Make(B({4, 5, 0, 1})), "", {{W, W, W, W}, {W, W, W, W}, {I(5), I(5), I(5), I(5)}}},
+        {"RLE8, a move over pixels",
+         rle8.Make(B({1, 5, 0, 2, 1, 1, 2, 7, 0, 0, 4, 8, 0, 1})), "",
+         {{I(8), I(8), I(8), I(8)}, {W, W, I(7), I(7)}, {I(5), W, W, W}}},
+        {"RLE8, a row ended early", rle8.Make(B({2, 5, 0, 0, 4, 6, 0, 0, 4, 7, 0, 1})), "",
+         {{I(7), I(7), I(7), I(7)}, {I(6), I(6), I(6), I(6)}, {I(5), I(5), W, W}}},
+        {"RLE8, its last row ended by an end of line, no end-of-bitmap",
+         rle8.Make(B({4, 5, 0, 0, 4, 6, 0, 0, 4, 7, 0, 0})), "",
+         {{I(7), I(7), I(7), I(7)}, {I(6), I(6), I(6), I(6)}, {I(5), I(5), I(5), I(5)}}},
+        {"RLE8, top-down, a move, an index past its 16 colours",
+         rle8TopDown16.Make(B({2, 5, 0, 2, 0, 1, 2, 200, 0, 1})), "",
+         {{I(5), I(5), W, W}, {W, W, K, K}, {W, W, W, W}}},
+        {"RLE4, a move over pixels", rle4.Make(B({3, 0x12, 0, 2, 2, 0, 2, 0x34, 0, 0, 0, 3, 0x56, 0x70, 0, 1})), "",
+         {{I(5), I(6), I(7), W, W, W, W}, {I(1), I(2), I(1), W, W, I(3), I(4)}}},
+    };
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("graph.bmp");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Check(c.data), c.reason);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.data);
+        }
+        // The fixture as Qt's reader draws it: every pixel of a file the check finds whole, bar
+        // those a run-length stream skips; some memory for one it finds cut.
+        QBuffer probe;
+        probe.setData(c.data);
+        probe.open(QIODevice::ReadOnly);
+        const std::optional<qv::BitmapHeaders> headers = qv::ReadBitmapHeaders(probe);
+        ASSERT_TRUE(headers);
+        const QSize size(int(headers->width), int(headers->height));
+        const QImage::Format format = headers->bits <= 8 ? QImage::Format_Indexed8 : QImage::Format_RGB32;
+        const QImage zeros = ReadByQt(c.data, size, format, 0), ones = ReadByQt(c.data, size, format, 0xFF);
+        ASSERT_FALSE(zeros.isNull());
+        ASSERT_FALSE(ones.isNull());
+        int fromMemory = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                fromMemory += !SameBytes(zeros, ones, x, y);
+        if (!c.reason.isEmpty()) {
+            EXPECT_GT(fromMemory, 0);
+            try {
+                qv::LoadBitmapFile(path);
+                ADD_FAILURE() << "shown";
+            } catch (const std::runtime_error &e) {
+                EXPECT_TRUE(QString::fromLocal8Bit(e.what()).endsWith("\" is cut short: " + c.reason)) << e.what();
+            }
+            continue;
+        }
+        if (!headers->runLength) {
+            EXPECT_EQ(fromMemory, 0);
+        }
+        const QImage shown = Load(path, size, 0), again = Load(path, size, 0xFF);
+        ASSERT_EQ(shown.size(), size);
+        EXPECT_EQ(again, shown);
+        const QImage drawn = zeros.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb expected = SameBytes(zeros, ones, x, y) ? drawn.pixel(x, y) : W;
+                EXPECT_EQ(shown.pixel(x, y), expected) << x << ", " << y;
+                if (!c.rows.empty()) {
+                    EXPECT_EQ(shown.pixel(x, y), c.rows[y][x]) << x << ", " << y;
+                }
+            }
+    }
+}
+
+// Run with QT_IMAGEIO_MAXALLOC=1: Qt's readers would take no picture above 1 MB themselves.
+TEST(WholeImage, BitmapsAreRefusedBySizeAloneWhateverQtsBoundOnMemory)
+{
+    ASSERT_EQ(QImageReader::allocationLimit(), 1) << "the test's environment";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("graph.bmp");
+    const auto write = [&](const QByteArray &data) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    };
+    QByteArray graph;
+    qv::EncodeBitmap24(Picture(1024, 1024), graph); // 4 MB a picture
+    ASSERT_TRUE(QImage::fromData(graph, "BMP").isNull()) << "refused by Qt's own bound";
+    QByteArray topDown = graph; // the rows the other way: the picture upside down
+    qToLittleEndian<qint32>(-1024, topDown.data() + 22);
+    for (const auto &[data, flipped] : {std::pair{graph, false}, {topDown, true}}) {
+        write(data);
+        QImage shown;
+        EXPECT_NO_THROW(shown = qv::LoadBitmapFile(path));
+        ASSERT_EQ(shown.size(), QSize(1024, 1024));
+        EXPECT_EQ(shown.pixel(5, flipped ? 1023 - 7 : 7), Picture(8, 8).pixel(5, 7));
+    }
+
+    // Refused by the size its headers give, whichever way its rows are stored, whole or not.
+    BitmapFile huge;
+    huge.width = 9000, huge.height = -9000, huge.bits = 24, huge.palette = 0;
+    BitmapFile hugeOs2 = huge;
+    hugeOs2.os2 = true, hugeOs2.height = 9000;
+    for (const QByteArray &data : {huge.Make(QByteArray(100, 'x')), hugeOs2.Make(QByteArray(100, 'x'))}) {
+        write(data);
+        try {
+            qv::LoadBitmapFile(path);
+            ADD_FAILURE() << "shown";
+        } catch (const std::runtime_error &e) {
+            EXPECT_TRUE(QString::fromLocal8Bit(e.what())
+                            .endsWith("\" is too large: the image is 9000 x 9000 pixels, more than the 67108864 "
+                                      "pixels (8192 x 8192) shown"))
+                << e.what();
+        }
+    }
 }
 
 TEST(WholeImage, PngsAreWalkedChunkByChunkUpToTheirEnd)

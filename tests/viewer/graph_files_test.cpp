@@ -4,6 +4,7 @@
 #include "ViewerFixture.h"
 
 #include "platform/image/Bitmap.h"
+#include "platform/image/WholeImage.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -102,6 +103,27 @@ void WriteRunLengthGraph(const QString &path, const std::function<void(QByteArra
     f.write(file);
 }
 
+// A 24-bit graph of 875 x 647 with the 16-bit fields of the OS/2 header in an info header of
+// infoSize bytes, its rows top-down when topDown; cut: bytes missing at its end.
+void WriteOs2Graph(const QString &path, quint32 infoSize, bool topDown, int cut)
+{
+    const int width = 875, height = 647, rowBytes = 2628;
+    QByteArray file(14 + infoSize, '\0');
+    uchar *p = reinterpret_cast<uchar *>(file.data());
+    p[0] = 'B', p[1] = 'M';
+    qToLittleEndian<quint32>(quint32(file.size() + rowBytes * height), p + 2);
+    qToLittleEndian<quint32>(quint32(file.size()), p + 10);
+    qToLittleEndian<quint32>(infoSize, p + 14);
+    qToLittleEndian<qint16>(qint16(width), p + 18);
+    qToLittleEndian<qint16>(qint16(topDown ? -height : height), p + 20);
+    qToLittleEndian<quint16>(1, p + 22);
+    qToLittleEndian<quint16>(24, p + 24);
+    file += QByteArray(qsizetype(rowBytes) * height, char(255));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file.chopped(cut));
+}
+
 // Whether the rectangle holds pure blue pixels, and the strip left of it none that are not white.
 bool HasNoticeIn(const QImage &image, const QRect &band)
 {
@@ -139,6 +161,7 @@ TEST_F(GraphFilesTest, ViewerAndStampReadGraphsUpToTheConvertersLimitAndSayWhyOt
         std::function<void()> write;
         QSize size;     // read: its size
         QString reason; // refused: the end of the message
+        QPoint undrawn = {-1, -1}; // read: a pixel its file leaves undrawn, white
     } cases[] = {
         {"8000 x 6000", [&] { WriteWhiteGraph(path, 8000, 6000); }, QSize(8000, 6000), ""},
         {"6000 x 6000", [&] { WriteWhiteGraph(path, 6000, 6000); }, QSize(6000, 6000), ""},
@@ -162,6 +185,24 @@ TEST_F(GraphFilesTest, ViewerAndStampReadGraphsUpToTheConvertersLimitAndSayWhyOt
          QSize(),
          QStringLiteral("\" is damaged: its run-length data at byte %1 passes the end of a row")
              .arg(rleStart + 10 * 300 + 6)},
+        {"run-length, its bottom 40 rows skipped by a move",
+         [&] {
+             WriteRunLengthGraph(path, [](QByteArray &s) { s = QByteArray("\x00\x02\x00\x28", 4) + s.mid(10 * 40); });
+         },
+         QSize(875, 647), "", QPoint(0, 646)},
+        {"run-length, its last row ended by an end of line, no end-of-bitmap",
+         [&] { WriteRunLengthGraph(path, [](QByteArray &s) { s.chop(2); }); }, QSize(875, 647), ""},
+        {"OS/2 header, rows top-down", [&] { WriteOs2Graph(path, 12, true, 0); }, QSize(875, 647), ""},
+        {"16-byte info header, one row short", [&] { WriteOs2Graph(path, 16, false, 2628); }, QSize(),
+         "\" is cut short: it has 1697718 of its 1700346 bytes"},
+        {"9000 x 9000, rows top-down",
+         [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(Headers(9000, -9000, 24, 0, 54, 0, 0) + QByteArray(1000, '\0'));
+         },
+         QSize(),
+         "\" is too large: the image is 9000 x 9000 pixels, more than the 67108864 pixels (8192 x 8192) shown"},
     };
 
     WriteWhiteGraph(QStringLiteral("img/QV_UDRE_PRN002_1.bmp"), 40, 30);
@@ -177,6 +218,9 @@ TEST_F(GraphFilesTest, ViewerAndStampReadGraphsUpToTheConvertersLimitAndSayWhyOt
             EXPECT_EQ(ui_.errors, QStringList());
             EXPECT_EQ(viewer->Img->Picture().Image().size(), c.size);
             EXPECT_EQ(viewer->Caption(), "UDRE & FCs for PRN 001");
+            if (c.undrawn.x() >= 0) {
+                EXPECT_EQ(viewer->Img->Picture().Image().pixel(c.undrawn), qv::kUndrawnPixel);
+            }
         } else {
             EXPECT_EQ(ui_.errors.size(), 1);
             const QString error = ui_.errors.value(0);
@@ -199,6 +243,9 @@ TEST_F(GraphFilesTest, ViewerAndStampReadGraphsUpToTheConvertersLimitAndSayWhyOt
                 EXPECT_TRUE(HasNoticeIn(stamped, QRect(30, 647 - 25, 300, 20)));
                 if (c.size.width() >= 6000) {
                     EXPECT_EQ(stamped.pixelColor(0, 0), kRed);
+                }
+                if (c.undrawn.x() >= 0) {
+                    EXPECT_EQ(stamped.pixel(c.undrawn), qv::kUndrawnPixel);
                 }
             }
         } else {

@@ -64,6 +64,30 @@ bool XClient::Mapped(uint32_t window)
     return mapped;
 }
 
+uint32_t XClient::InputFocus()
+{
+    if (!connection_)
+        return 0;
+    xcb_get_input_focus_reply_t *reply =
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+    uint32_t window = reply ? reply->focus : XCB_NONE;
+    std::free(reply);
+    if (window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT || window == root_)
+        return 0;
+    // Up to the child of the root window.
+    for (;;) {
+        xcb_query_tree_reply_t *tree =
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+        if (!tree)
+            return 0; // gone meanwhile
+        const uint32_t parent = tree->parent;
+        std::free(tree);
+        if (parent == root_ || parent == XCB_NONE)
+            return window;
+        window = parent;
+    }
+}
+
 bool XClient::PointerHeldElsewhere()
 {
     if (!connection_)

@@ -27,6 +27,11 @@ public:
     std::vector<Window> TopLevels();
     bool Mapped(uint32_t window);
 
+    // The window that has the keyboard focus: the one keys typed now go to (the top-level
+    // window holding it when the focus is on one of its children); 0 when the focus is on
+    // no window (None or PointerRoot).
+    uint32_t InputFocus();
+
     // Whether another client holds the pointer or the keyboard: this client's own grab of
     // it is refused. A grab this client gets is given back at once.
     bool PointerHeldElsewhere();

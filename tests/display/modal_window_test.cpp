@@ -14,6 +14,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
+#include <signal.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -148,6 +150,42 @@ protected:
         Within(10000, [&] { return (dialog = ShownDialog()) != 0; });
         return dialog;
     }
+    // The modal window once it has the keyboard focus, as it has before it is drawn. Mapped,
+    // it is not yet on screen: keys typed then go to the window that had the focus (here
+    // one the modal window holds back); 0 when none comes.
+    uint32_t WaitForKeys()
+    {
+        uint32_t dialog = 0;
+        Within(10000, [&] { return (dialog = ShownDialog()) != 0 && x_->InputFocus() == dialog; });
+        return dialog && x_->InputFocus() == dialog ? dialog : 0;
+    }
+
+    // Quorvel stopped (SIGSTOP), all its threads: what the display sends it waits in its
+    // connection until ReleaseQuorvel. True once the stop has taken effect.
+    bool HoldQuorvel()
+    {
+        const pid_t pid = pid_t(quorvel_.processId());
+        if (pid <= 0 || ::kill(pid, SIGSTOP) != 0)
+            return false;
+        return Within(5000, [&] { return ProcessState(pid) == 'T'; });
+    }
+    bool ReleaseQuorvel()
+    {
+        const pid_t pid = pid_t(quorvel_.processId());
+        return pid > 0 && ::kill(pid, SIGCONT) == 0;
+    }
+    // The state letter of /proc/<pid>/stat: R, S, T (stopped)...
+    static char ProcessState(pid_t pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray line = stat.readAll();
+        // The name in parentheses may hold spaces: the state follows its closing one.
+        const qsizetype close = line.lastIndexOf(')');
+        return close >= 0 && close + 2 < line.size() ? line[close + 2] : 0;
+    }
+
     // A menu, a list or a tip on show.
     bool PopupShown()
     {
@@ -181,34 +219,75 @@ protected:
     uint32_t main_ = 0, viewer_ = 0;
 };
 
-// The viewer's Save as used a second time: the first letter of a name in the folder brings
-// up the name field's completion list, and the rest of the name still reaches the field.
-TEST_F(ModalWindowOnDisplay, SaveAsTakesTheWholeNameAfterItsCompletionListCameUp)
+// The viewer's Save as used again and again: every key typed into its name field once it
+// has the keyboard reaches the field, whatever the dialog does meanwhile. At a user's pace the
+// first letter of a name in the folder brings up the field's completion list and a later one
+// takes it away; typed ahead, the keys wait while Quorvel is held stopped at one moment (the
+// dialog just given the keyboard, the list up, the list gone), and the list comes and goes
+// while they are served.
+TEST_F(ModalWindowOnDisplay, SaveAsTakesEveryKeyOfTheNameWhileItsCompletionListComesAndGoes)
 {
     StartQuorvel();
     Focus(viewer_);
     Keys("ctrl+s");
-    uint32_t dialog = WaitForDialog();
+    uint32_t dialog = WaitForKeys();
     ASSERT_NE(dialog, 0u);
     Type("graph");
     Keys("Return");
     ASSERT_TRUE(Within(5000, [&] { return !x_->Mapped(dialog); }));
     ASSERT_TRUE(Within(5000, [&] { return QFile::exists(InWork("graph.jpg")); }));
 
-    Focus(viewer_);
-    Keys("ctrl+s");
-    dialog = WaitForDialog();
-    ASSERT_NE(dialog, 0u);
-    Type("g");
-    EXPECT_TRUE(Within(3000, [&] { return PopupShown(); })) << "no completion list for g";
-    // No name of the folder starts so: the list goes.
-    Type("raph2");
-    EXPECT_TRUE(Within(3000, [&] { return !PopupShown(); })) << "the completion list stays";
-    ExpectInputFree();
-    Keys("Return");
-    EXPECT_TRUE(Within(5000, [&] { return !x_->Mapped(dialog); })) << "Save as stays open";
-    EXPECT_TRUE(Within(5000, [&] { return QFile::exists(InWork("graph2.jpg")); }));
-    ExpectInputFree();
+    enum Moment { AtAUsersPace, AsTheDialogTakesTheKeyboard, WithTheListUp, WithTheListGone };
+    const struct Case {
+        const char *name;
+        Moment moment;
+        const char *file; // the name typed, and the file written
+    } cases[] = {
+        {"at a user's pace", AtAUsersPace, "graph2"},
+        {"typed ahead as the dialog takes the keyboard", AsTheDialogTakesTheKeyboard, "graph3"},
+        // Typed into the list, which holds the keyboard; the list goes before Return is served.
+        {"typed ahead with the list up", WithTheListUp, "graph4"},
+        // The first letter brings the list up again with the rest of the keys still waiting.
+        {"typed ahead with the list gone", WithTheListGone, "graph5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.file);
+        Focus(viewer_);
+        Keys("ctrl+s");
+        dialog = WaitForKeys();
+        ASSERT_NE(dialog, 0u);
+        if (c.moment == AtAUsersPace) {
+            Type(name.left(1));
+            EXPECT_TRUE(Within(3000, [&] { return PopupShown(); })) << "no completion list for g";
+            // No name of the folder starts so: the list goes.
+            Type(name.mid(1));
+            EXPECT_TRUE(Within(3000, [&] { return !PopupShown(); })) << "the completion list stays";
+            ExpectInputFree();
+            Keys("Return");
+        } else {
+            QString typed = name;
+            if (c.moment != AsTheDialogTakesTheKeyboard) {
+                Type(name.left(1));
+                ASSERT_TRUE(Within(3000, [&] { return PopupShown(); })) << "no completion list for g";
+                typed = name.mid(1);
+            }
+            if (c.moment == WithTheListGone) {
+                Keys("BackSpace");
+                ASSERT_TRUE(Within(3000, [&] { return !PopupShown(); })) << "the completion list stays";
+                typed = name;
+            }
+            ASSERT_TRUE(HoldQuorvel());
+            Type(typed);
+            Keys("Return");
+            ASSERT_TRUE(ReleaseQuorvel());
+        }
+        EXPECT_TRUE(Within(5000, [&] { return !x_->Mapped(dialog); })) << "Save as stays open";
+        EXPECT_TRUE(Within(5000, [&] { return QFile::exists(InWork(name + ".jpg")); }))
+            << "written: " << QDir(work_.path()).entryList(QDir::Files).join(u' ').toStdString();
+        EXPECT_FALSE(PopupShown());
+        ExpectInputFree();
+    }
     EXPECT_TRUE(CloseQuorvel());
 }
 

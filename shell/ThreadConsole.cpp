@@ -1,9 +1,9 @@
 #include "shell/ThreadConsole.h"
 
 #include "platform/core/Process.h"
+#include "platform/gui/Modal.h"
 #include "shell/QVMainForm.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <cstring>
 #include <utility>
@@ -100,7 +100,9 @@ void TThreadConsole::RunCaptured()
         return;
     }
     started_ = true;
-    const auto serveEvents = [] { QCoreApplication::processEvents(); };
+    // A box that comes meanwhile (an error of the viewer, a late one of the Help menu) shows
+    // without holding the reading.
+    const auto serveEvents = [] { qv::ServeEventsUnheld(); };
     // Events served while the child runs may ask for it to end (a close of the main
     // window): then it goes with whatever it started, and the reads and the wait end.
     const auto pump = [&] {

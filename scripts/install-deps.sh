@@ -9,8 +9,9 @@ pkgs=(build-essential cmake pkg-config git
 if [ "${1:-}" = --tests ]; then
   # pdftotext, pdfinfo and qpdf check the documents the build writes; the tests of input
   # grabs and window-manager requests run Quorvel on an X server of their own (Xvfb) and
-  # drive it with xdotool.
-  pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev poppler-utils qpdf xvfb xdotool)
+  # drive it with xdotool; those of minimised windows and focus run a window manager there
+  # (openbox).
+  pkgs+=(libgtest-dev libgmock-dev googletest libbenchmark-dev poppler-utils qpdf xvfb xdotool openbox)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,9 +1,9 @@
 #include "shell/ThreadConsole.h"
 
 #include "platform/core/Process.h"
+#include "platform/gui/Modal.h"
 #include "shell/QVMainForm.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <cstring>
 #include <utility>
@@ -90,7 +90,9 @@ void TThreadConsole::Execute() { RunCaptured(); }
 void TThreadConsole::RunCaptured()
 {
     qv::ChildProcess child;
-    const auto serveEvents = [] { QCoreApplication::processEvents(); };
+    // A box that comes meanwhile (an error of the viewer, a late one of the Help menu) shows
+    // without holding the reading.
+    const auto serveEvents = [] { qv::ServeEventsUnheld(); };
     try {
         child.Start(program_, arguments_, serveEvents);
     } catch (const qv::ProcessStartError &e) {

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <cerrno>
+#include <memory>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -176,21 +177,27 @@ class QtUserInterface final : public UserInterface {
 public:
     int MessageBox(const QString &text, const QString &caption, MessageButtons buttons) override
     {
-        QMessageBox box(QMessageBox::NoIcon, caption, text);
+        auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, caption, text);
         switch (buttons) {
         case MessageButtons::Ok:
-            box.setStandardButtons(QMessageBox::Ok);
+            box->setStandardButtons(QMessageBox::Ok);
             break;
         case MessageButtons::OkCancel:
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             break;
         case MessageButtons::YesNo:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             break;
         }
-        RunModalDialog(box);
+        // A box with nothing to answer never holds a loop that must go on (a run's): it
+        // shows on while the caller goes on.
+        if (buttons == MessageButtons::Ok && EventsServedUnheld()) {
+            ShowModalAndReturn(std::move(box));
+            return mrOk;
+        }
+        RunModalDialog(*box);
         // A box cancelled at the program's end has no button clicked.
-        switch (box.clickedButton() ? box.standardButton(box.clickedButton()) : QMessageBox::NoButton) {
+        switch (box->clickedButton() ? box->standardButton(box->clickedButton()) : QMessageBox::NoButton) {
         case QMessageBox::Ok:
             return mrOk;
         case QMessageBox::Yes:
@@ -204,8 +211,11 @@ public:
 
     void ShowError(const QString &message) override
     {
-        QMessageBox box(QMessageBox::Critical, ApplicationTitle(), message, QMessageBox::Ok);
-        RunModalDialog(box);
+        auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, ApplicationTitle(), message, QMessageBox::Ok);
+        if (EventsServedUnheld())
+            ShowModalAndReturn(std::move(box));
+        else
+            RunModalDialog(*box);
     }
 
     int ShowModal(Form &form) override { return form.ExecModal(); }

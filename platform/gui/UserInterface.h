@@ -31,9 +31,12 @@ enum class MessageButtons { Ok, OkCancel, YesNo };
 class UserInterface {
 public:
     virtual ~UserInterface();
-    // A modal message box; returns the ModalResult of the button pressed.
+    // A modal message box; returns the ModalResult of the button pressed. An Ok box asked for
+    // while a loop that must not wait serves events (ServeEventsUnheld: a run reading its
+    // child's output) returns mrOk at once and shows on, modal, until it is pressed.
     virtual int MessageBox(const QString &text, const QString &caption, MessageButtons buttons) = 0;
-    // The standard error box of an exception that escaped a handler.
+    // The standard error box of an exception that escaped a handler; returns at once in the
+    // same case as an Ok box.
     virtual void ShowError(const QString &message) = 0;
     // Shows the form modally and returns its modal result.
     virtual int ShowModal(Form &form) = 0;

@@ -145,3 +145,85 @@ void XClient::RequestClose(uint32_t window)
     xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
     xcb_flush(connection_);
 }
+
+std::vector<uint32_t> XClient::Clients()
+{
+    std::vector<uint32_t> clients;
+    if (!connection_)
+        return clients;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, root_, Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1024),
+        nullptr);
+    if (reply && reply->format == 32) {
+        const auto *windows = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        clients.assign(windows, windows + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return clients;
+}
+
+QByteArray XClient::Title(uint32_t window)
+{
+    if (!connection_)
+        return {};
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, Atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+        nullptr);
+    QByteArray title;
+    if (reply)
+        title = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                           xcb_get_property_value_length(reply));
+    std::free(reply);
+    return title;
+}
+
+uint32_t XClient::KeyboardFocus()
+{
+    if (!connection_)
+        return 0;
+    xcb_get_input_focus_reply_t *reply =
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+    const uint32_t focus = reply ? reply->focus : 0;
+    std::free(reply);
+    return focus;
+}
+
+uint32_t XClient::ShowKeyWindow()
+{
+    if (!connection_)
+        return 0;
+    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    keyWindow_ = xcb_generate_id(connection_);
+    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_KEY_PRESS};
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, keyWindow_, root_, 0, 0, 300, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                      values);
+    xcb_map_window(connection_, keyWindow_);
+    xcb_flush(connection_);
+    return keyWindow_;
+}
+
+int XClient::KeysGot()
+{
+    if (!connection_)
+        return 0;
+    while (xcb_generic_event_t *event = xcb_poll_for_event(connection_)) {
+        if ((event->response_type & 0x7f) == XCB_KEY_PRESS &&
+            reinterpret_cast<xcb_key_press_event_t *>(event)->event == keyWindow_)
+            ++keys_;
+        std::free(event);
+    }
+    return keys_;
+}
+
+bool XClient::WindowManagerRunning()
+{
+    if (!connection_)
+        return false;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, root_, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool running = reply && xcb_get_property_value_length(reply) == 4;
+    std::free(reply);
+    return running;
+}

@@ -149,9 +149,16 @@ QString AbnormalEndLine(const QString &program, const qv::ChildEnd &end, bool ex
             return QStringLiteral("%1 %2 ended with exit status %3").arg(kErrorMarker, name).arg(end.value);
         return QString();
     case qv::ChildEnd::Kind::Unknown:
+    case qv::ChildEnd::Kind::Lost:
         break;
     }
     return QString();
+}
+
+QString EndNotKnownLine(const QString &program)
+{
+    return QStringLiteral("%1: how it ended is not known, as the %2 that started it ended while it ran.")
+        .arg(QFileInfo(program).fileName(), QString::fromLatin1(qv::ChildGuard::kName));
 }
 
 QString OutputLeftHeldLine(const QString &program)
@@ -176,6 +183,7 @@ QString GuardReplacedLine(const qv::ChildGuard::Replacement &replacement)
         line += QStringLiteral("ended with exit status %1").arg(replacement.end.value);
         break;
     case qv::ChildEnd::Kind::Unknown:
+    case qv::ChildEnd::Kind::Lost:
         line += QStringLiteral("has ended");
         break;
     }
@@ -266,6 +274,9 @@ bool TMainFrm::RunChild(const QString &program, const QStringList &arguments, Ex
     AbortRunIfClosing();
     bool ranWell = Console->Started();
     lastChildEnd_ = Console->End();
+    // Said, not judged: the run goes on as its output decides.
+    if (Console->End().kind == qv::ChildEnd::Kind::Lost)
+        Status->Lines().Add(EndNotKnownLine(program));
     const QString abnormal = AbnormalEndLine(program, Console->End(), exitStatus == ExitStatus::Judged);
     if (!abnormal.isEmpty()) {
         // A crash must never pass for a run whose output merely held no error.

@@ -94,6 +94,11 @@ QString AbnormalEndLine(const QString &program, const qv::ChildEnd &end, bool ex
 // shown."). Not an error: the child's own end decides the run.
 QString OutputLeftHeldLine(const QString &program);
 
+// The Status line of a child whose guard ended while it ran ("QV_MONITOR: how it ended is
+// not known, as the Quorvel-guard that started it ended while it ran."). Not an error: the
+// run goes on as the child's output decides.
+QString EndNotKnownLine(const QString &program);
+
 // The Status line of a guard that died or does not answer (stopped, say) and the one started
 // in its place ("Quorvel-guard (process 1234) ended by signal 9 (Killed); a new Quorvel-guard
 // (process 1240) takes its place."). Not an error: the run goes on.

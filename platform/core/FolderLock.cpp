@@ -17,7 +17,8 @@ FolderLock::Result FolderLock::Take(const QString &folder)
 {
     Release();
     // A lock of the open folder, not a record of the process: it cannot outlive its holder.
-    // Close-on-exec, so that a child, or what a child leaves running, never holds it.
+    // Close-on-exec, so that a child, or what a child leaves running, holds it only when
+    // given it on purpose.
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return Result::Unavailable;

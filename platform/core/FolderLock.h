@@ -2,7 +2,8 @@
 // An exclusive lock on a folder, held while the object lives. It is taken on the folder
 // itself, so nothing is written to take it, and the system drops it with the process that
 // holds it however that ends (a crash or SIGKILL too): no stale lock can stop a later
-// start. Programs started meanwhile do not inherit it.
+// start. Programs started meanwhile do not inherit it, but for those that are given its
+// descriptor on purpose (the guard's, see ChildGuard): they hold it with this object.
 #include <QString>
 #include <sys/types.h>
 #include <vector>

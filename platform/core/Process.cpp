@@ -20,6 +20,7 @@
 #include <spawn.h>
 #include <mutex>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -352,10 +353,12 @@ ChildEnd ReapGuard(GuardProcess &guard)
 
 // The guard did not take a start: it is left to go on as it is, and a new one takes the
 // starts from now on.
-void ReplaceUnanswering()
+void ReplaceUnanswering(pid_t asked)
 {
     std::unique_lock<std::mutex> lock(g_guardMutex);
-    if (g_guard.channel < 0)
+    // Already replaced meanwhile (it died, and Check ran from the events served): the new
+    // one has not been asked yet.
+    if (g_guard.channel < 0 || g_guard.pid != asked)
         return;
     ChildGuard::Replacement replacement;
     replacement.ended = g_guard.pid;
@@ -390,7 +393,7 @@ void ChildProcess::Start(const QString &program, const QStringList &arguments, c
         if (!guarded_)
             break;
         guarded_ = false;
-        ReplaceUnanswering();
+        ReplaceUnanswering(askedGuard_);
     }
 
     int out[2] = {-1, -1};
@@ -461,6 +464,7 @@ bool ChildProcess::StartThroughGuard(const QByteArray &program, const std::vecto
         if (!g_guarding || g_guard.channel < 0)
             return false;
         channel = g_guard.channel;
+        askedGuard_ = g_guard.pid;
     }
     const QString name = QFile::decodeName(program);
     int out[2] = {-1, -1}, in[2] = {-1, -1}, ticket[2] = {-1, -1}, link[2] = {-1, -1};
@@ -502,14 +506,27 @@ bool ChildProcess::StartThroughGuard(const QByteArray &program, const std::vecto
     header.environment = entries;
     std::memcpy(request.data(), &header, sizeof header);
 
+    // The request goes in a file in memory: an environment may hold more than a packet.
+    int requestFile = ::memfd_create("quorvel-start", MFD_CLOEXEC);
+    bool requestWritten = requestFile >= 0;
+    for (qsizetype at = 0; requestWritten && at < request.size();) {
+        const ssize_t n = ::write(requestFile, request.constData() + at, size_t(request.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        requestWritten = n > 0;
+        at += n > 0 ? n : 0;
+    }
     std::vector<int> given(guard::kStartDescriptors);
     given[guard::kTicket] = ticket[0];
     given[guard::kInput] = in[0];
     given[guard::kOutput] = out[1];
     given[guard::kFolder] = folder;
-    if (written != 1 || request.size() > guard::kMaxStartBytes ||
-        !SendPacket(link[0], request.constData(), size_t(request.size()), given)) {
-        // Too large for the guard (an environment of a megabyte): made here.
+    given[guard::kRequest] = requestFile;
+    const char start = 's';
+    const bool sent = written == 1 && requestWritten && SendPacket(link[0], &start, 1, given);
+    CloseFd(requestFile);
+    if (!sent) {
+        // Nothing the guard could take (no memory for the request): made here.
         closeAll();
         return false;
     }
@@ -581,6 +598,15 @@ bool ChildProcess::StartThroughGuard(const QByteArray &program, const std::vecto
                 return false;
             }
             CloseFd(ticket[0]);
+        } else if (waitsForAnswer && asked && ticket[0] < 0 &&
+                   std::chrono::steady_clock::now() >= deadline + std::chrono::milliseconds(ChildGuard::kAnswerMs)) {
+            // The guard took the start and then stopped: the run does not wait for it, and the
+            // start is not made a second time. The guard ends a program whose start nobody
+            // waits for any more as soon as it has started it (its link has no other end).
+            closeAll();
+            guarded_ = false;
+            ReplaceUnanswering(askedGuard_);
+            StartFailed(name, QStringLiteral("%1 does not answer").arg(QString::fromLatin1(ChildGuard::kName)));
         }
     }
 }
@@ -762,8 +788,10 @@ bool ChildProcess::ReapIfEnded()
             int status = 0;
             if (now - lastLook_ >= std::chrono::milliseconds(kPumpIntervalMs) &&
                 (lastLook_ = now, EndedUnreaped(pid_, status))) {
+                // Still linked after the look: the guard was alive then, so the process looked
+                // at was its unreaped child, not one that took the id after the guard died.
                 ReadReports();
-                if (!guardEnd_)
+                if (!guardEnd_ && guardLink_ >= 0)
                     guardEnd_ = EndFromStatus(status);
             }
         }
@@ -796,10 +824,15 @@ ChildEnd ChildProcess::WaitForEnd(const std::function<void()> &pump)
             CloseFd(outRead_);
             return end;
         }
-        // Once its guard has gone, nothing tells how the child ends.
-        if (pid_ <= 0 || (guarded_ && guardLink_ < 0)) {
+        if (pid_ <= 0) {
             CloseFd(outRead_);
             return {};
+        }
+        // Once its guard has gone, nothing tells how the child ends.
+        if (guarded_ && guardLink_ < 0) {
+            CloseFd(outRead_);
+            pid_ = -1;
+            return {ChildEnd::Kind::Lost, 0};
         }
         if (pump)
             pump();

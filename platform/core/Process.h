@@ -28,7 +28,8 @@ struct ChildEnd {
     enum class Kind {
         Unknown,  // not seen: stopped, reaped elsewhere, or never started
         Exited,   // value is the exit status
-        Signalled // value is the signal that ended it
+        Signalled, // value is the signal that ended it
+        Lost       // the guard that started it ended while it ran: nothing tells how it ends
     };
     Kind kind = Kind::Unknown;
     int value = 0;
@@ -130,6 +131,7 @@ private:
     // guard has gone (then how it ends is not known, and it is no longer ours to signal).
     int guardLink_ = -1;
     bool guarded_ = false;
+    pid_t askedGuard_ = 0; // the guard asked to start the child
     std::optional<ChildEnd> guardEnd_; // told by the guard, not taken by ReapIfEnded yet
     bool released_ = false;            // the guard has let the group's id go
     std::chrono::steady_clock::time_point lastLook_; // at the system, for an end the guard has not told

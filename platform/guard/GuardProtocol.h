@@ -21,18 +21,19 @@ enum StartDescriptor {
     kInput,   // becomes standard input
     kOutput,  // becomes standard output and standard error
     kFolder,  // the folder to start the program in
+    kRequest, // a file in memory holding the start request's bytes, however many
     kStartDescriptors
 };
 
-// The start request's bytes: the header, then program, arguments and environment, each
-// ended by a NUL byte.
+// The start request's bytes (in the kRequest file; the packet itself holds one byte): the
+// header, then program, arguments and environment, each ended by a NUL byte.
 struct StartHeader {
     int32_t arguments = 0;   // after the program
     int32_t environment = 0; // entries "NAME=value"
 };
 
-// The longest start request the guard takes.
-constexpr int kMaxStartBytes = 1 << 20;
+// The longest start request the guard takes: more than the system lets a program be given.
+constexpr int kMaxStartBytes = 64 << 20;
 
 // From the guard, on a program's link.
 struct Report {

@@ -14,12 +14,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <linux/close_range.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <unordered_set>
@@ -195,7 +197,7 @@ ssize_t ReceivePacket(int socket, void *bytes, size_t size, int *fds, int max, i
 {
     count = 0;
     iovec io{bytes, size};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kStartDescriptors)];
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kStartDescriptors)] = {};
     msghdr message{};
     message.msg_iov = &io;
     message.msg_iovlen = 1;
@@ -204,6 +206,9 @@ ssize_t ReceivePacket(int socket, void *bytes, size_t size, int *fds, int max, i
     ssize_t n;
     while ((n = ::recvmsg(socket, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
     }
+    // Nothing came: the control buffer holds no descriptor, and errno tells why.
+    if (n < 0)
+        return -1;
     for (cmsghdr *c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
         if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS)
             continue;
@@ -225,10 +230,10 @@ ssize_t ReceivePacket(int socket, void *bytes, size_t size, int *fds, int max, i
 // Starts the program a link asks for, and tells the link how that went.
 void Start(int link)
 {
-    std::vector<char> bytes(kMaxStartBytes);
+    char packet = 0;
     int fds[kStartDescriptors];
     int count = 0;
-    const ssize_t n = ReceivePacket(link, bytes.data(), bytes.size(), fds, kStartDescriptors, count);
+    const ssize_t received = ReceivePacket(link, &packet, 1, fds, kStartDescriptors, count);
     struct CloseAll {
         int *fds;
         int &count;
@@ -241,7 +246,24 @@ void Start(int link)
     Program program;
     program.link = link;
     StartHeader header;
-    if (n < ssize_t(sizeof header) || count != kStartDescriptors) {
+    struct stat request {};
+    if (received != 1 || count != kStartDescriptors || ::fstat(fds[kRequest], &request) != 0 ||
+        request.st_size < off_t(sizeof header) || request.st_size > kMaxStartBytes) {
+        Tell(program, Report::Failed, received == 1 && count == kStartDescriptors ? E2BIG : EPROTO);
+        ::close(link);
+        return;
+    }
+    std::vector<char> bytes(size_t(request.st_size));
+    ssize_t n = 0;
+    while (n < ssize_t(bytes.size())) {
+        const ssize_t got = ::pread(fds[kRequest], bytes.data() + n, bytes.size() - size_t(n), n);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        n += got;
+    }
+    if (n != ssize_t(bytes.size())) {
         Tell(program, Report::Failed, EPROTO);
         ::close(link);
         return;
@@ -306,6 +328,10 @@ void Start(int link)
     }
     program.pid = pid;
     Tell(program, Report::Started, pid);
+    // Quorvel gave up waiting for this start (this guard was stopped after it took the ticket):
+    // nobody reads the program, and it is not to run beside the one started in its place.
+    if (program.link < 0)
+        ::kill(-pid, SIGKILL);
     g_programs.push_back(program);
 }
 
@@ -383,13 +409,20 @@ int main(int argc, char **argv)
     for (int fd = 3; fd < kLowestOwn; ++fd)
         if (fd != null)
             ::close(fd);
+    // What Quorvel was given by whoever started it and left open on exec reaches no program.
+    ::close_range(kLowestOwn, ~0U, CLOSE_RANGE_CLOEXEC);
+    constexpr int kLongestCheckMs = 400;
+    int checkMs = kCheckMs;
     for (;;) {
         std::vector<pollfd> polled{{g_channel, POLLIN, 0}, {g_childEnds, POLLIN, 0}};
         for (const Program &program : g_programs)
             polled.push_back({program.link, POLLIN, 0});
-        const int rc = ::poll(polled.data(), polled.size(), Waiting() ? kCheckMs : -1);
+        const int rc = ::poll(polled.data(), polled.size(), Waiting() ? checkMs : -1);
         if (rc < 0 && errno != EINTR)
             EndAll();
+        // A group that stays (a plot window left open) is looked at less and less often; any
+        // end or request looks again at once.
+        checkMs = rc == 0 ? std::min(checkMs * 2, kLongestCheckMs) : kCheckMs;
         NoteEnds();
         // A link's end is served before the programs it may add move the list.
         for (size_t i = 2; i < polled.size(); ++i) {

@@ -325,7 +325,8 @@ TEST_F(QuorvelEnds, AGuardThatDiedIsReapedSaidInStatusAndReplaced)
     const pid_t renewed = GuardOf(quorvel.processId(), old);
     ASSERT_GT(renewed, 0) << "no new guard";
     EXPECT_TRUE(Within(5000, [&] { return ProcessState(old) == 0; })) << "the old guard is reaped";
-    EXPECT_TRUE(HoldsLockOn(renewed, work_.path()));
+    // Once it has set itself up.
+    EXPECT_TRUE(Within(5000, [&] { return HoldsLockOn(renewed, work_.path()); }));
 
     QFile go("go");
     ASSERT_TRUE(go.open(QIODevice::WriteOnly));
@@ -335,6 +336,10 @@ TEST_F(QuorvelEnds, AGuardThatDiedIsReapedSaidInStatusAndReplaced)
                                                "a new Quorvel-guard (process %2) takes its place.")
                                     .arg(old)
                                     .arg(renewed)))
+        << status.toStdString();
+    // The module's end went with the guard that started it: said, and judged by its output.
+    EXPECT_TRUE(status.contains("QV_MONITOR: how it ended is not known, as the Quorvel-guard that started it "
+                                "ended while it ran."))
         << status.toStdString();
     EXPECT_TRUE(status.contains("QV_MONITOR: drawn")) << status.toStdString();
     EXPECT_TRUE(status.contains("-------ANALYSIS COMPLETED ------")) << status.toStdString();

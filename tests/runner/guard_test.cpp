@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/sched.h>
 #include <sys/syscall.h>
@@ -122,16 +123,48 @@ void EndOwn(pid_t pid)
     }
 }
 
-TEST_F(Guard, StartsEachChildAsItsParentAndGivesItTheKeptFolder)
+// Started by the guard, as its child, whatever the environment holds: with its standard three,
+// and the kept folder as descriptor 3; nothing else of this program or the guard.
+TEST_F(Guard, StartsEachChildAsItsParentWithTheKeptFolderAndNothingElse)
 {
-    ChildProcess child;
-    child.Start(kHelper, {"out:ready\\n", "sleep:20000"});
-    const pid_t pid = child.Pid();
-    ASSERT_GT(pid, 0);
-    EXPECT_EQ(ParentOf(pid), ChildGuard::Pid());
-    EXPECT_EQ(QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/3").arg(pid)), GuardRuns::Folder());
-    child.Stop({}, 200);
-    EXPECT_EQ(ProcessState(pid), 0);
+    const struct Case {
+        const char *name;
+        int large; // variables of 100 kB added to the environment
+    } cases[] = {
+        {"a usual environment", 0},
+        {"an environment larger than a packet", 3},
+    };
+    // A descriptor this program holds open on exec.
+    const int open = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(open, 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < c.large; ++i)
+            qputenv(QByteArray("QV_GUARD_TEST_LARGE") + QByteArray::number(i), QByteArray(100000, 'e'));
+        ChildProcess child;
+        const auto start = [&] { child.Start(kHelper, {"out:ready\\n", "sleep:20000"}); };
+        EXPECT_NO_THROW(start());
+        for (int i = 0; i < c.large; ++i)
+            qunsetenv(QByteArray("QV_GUARD_TEST_LARGE") + QByteArray::number(i));
+        const pid_t pid = child.Pid();
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(ParentOf(pid), ChildGuard::Pid());
+        EXPECT_EQ(QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/3").arg(pid)), GuardRuns::Folder());
+        // Once it is at work: while it starts, the system opens its libraries for a moment.
+        QByteArray ready;
+        char buffer[16];
+        for (qint64 n; !ready.contains('\n') && (n = child.Read(buffer, sizeof buffer)) > 0;)
+            ready.append(buffer, n);
+        ASSERT_EQ(ready, "ready\n");
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        QStringList targets;
+        for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+            targets << fd + " " + QFile::symLinkTarget(fds.filePath(fd));
+        EXPECT_EQ(targets.size(), 4) << targets.join(", ").toStdString();
+        child.Stop({}, 200);
+        EXPECT_EQ(ProcessState(pid), 0);
+    }
+    ::close(open);
 }
 
 // A child that has ended keeps its process id, and its group's, taken while a process it
@@ -199,6 +232,32 @@ TEST_F(Guard, AStoppedGuardIsReplacedAndHoldsNothingUp)
     EXPECT_FALSE(GuardRuns::replacements[0].answered);
     EXPECT_EQ(GuardRuns::replacements[0].started, ChildGuard::Pid());
     EXPECT_EQ(ProcessState(stopped), 'T') << "left as it is";
+}
+
+// A guard that was stopped and replaced goes on with what it started once it is let go on,
+// while this program runs: it ends nothing of it, and stays until this program ends.
+TEST_F(Guard, AStoppedGuardThatGoesOnKeepsWhatItStarted)
+{
+    ChildProcess working;
+    working.Start(kHelper, {"out:working\\n", "sleep:600", "out:done\\n"});
+    const pid_t stopped = ChildGuard::Pid();
+    ASSERT_EQ(::kill(stopped, SIGSTOP), 0);
+    ASSERT_TRUE(Within(5000, [&] { return ProcessState(stopped) == 'T'; }));
+    {
+        ChildProcess next;
+        next.Start(kHelper, {"out:next\\n"});
+        next.ReadPieces({}, [](const QByteArray &) {});
+        ASSERT_TRUE(next.WaitForEnd({}).Normal());
+    }
+    ASSERT_NE(ChildGuard::Pid(), stopped);
+    ASSERT_EQ(::kill(stopped, SIGCONT), 0);
+    QByteArray text;
+    working.ReadPieces({}, [&](const QByteArray &piece) { text += piece; });
+    const qv::ChildEnd end = working.WaitForEnd({});
+    EXPECT_EQ(text, "working\ndone\n");
+    EXPECT_TRUE(end.Normal()) << int(end.kind) << " " << end.value;
+    const char state = ProcessState(stopped);
+    EXPECT_TRUE(state == 'S' || state == 'R') << "state " << state;
 }
 
 // A guard started in the place of one that died holds no copy of this program's memory,

@@ -1,6 +1,7 @@
 #include "platform/core/Process.h"
 
 #include "platform/guard/GuardProtocol.h"
+#include "platform/guard/ProcessTable.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -75,40 +76,12 @@ bool GroupRuns(pid_t group)
 {
     if (::kill(-group, 0) != 0 && errno == ESRCH)
         return false;
-    DIR *proc = ::opendir("/proc");
-    if (!proc)
-        return true;
     bool runs = false;
-    while (const dirent *entry = ::readdir(proc)) {
-        char *end = nullptr;
-        const long pid = std::strtol(entry->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0')
-            continue;
-        char path[64];
-        std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        char stat[512];
-        const ssize_t n = ::read(fd, stat, sizeof stat - 1);
-        ::close(fd);
-        if (n <= 0)
-            continue;
-        stat[n] = '\0';
-        // "pid (name) state ppid pgrp ...": the name may hold any character, ')' too.
-        const char *fields = std::strrchr(stat, ')');
-        char state = 0;
-        int parent = 0;
-        int pgrp = 0;
-        if (!fields || std::sscanf(fields + 1, " %c %d %d", &state, &parent, &pgrp) != 3)
-            continue;
-        if (pgrp == group && state != 'Z' && state != 'X') {
-            runs = true;
-            break;
-        }
-    }
-    ::closedir(proc);
-    return runs;
+    const bool listed = guard::ForEachProcess([&](char state, pid_t in) {
+        runs = in == group && !guard::HasEnded(state);
+        return !runs;
+    });
+    return runs || !listed;
 }
 
 // Whether pid has ended and waits to be reaped, with its status as waitpid gives it.
@@ -351,6 +324,18 @@ ChildEnd ReapGuard(GuardProcess &guard)
     return end;
 }
 
+// Starts a guard in the place of one that has gone or does not answer, and tells the
+// replacement's handler, with the lock let go.
+void LaunchInPlace(ChildGuard::Replacement &replacement, std::unique_lock<std::mutex> &lock)
+{
+    if (LaunchGuard(g_guard))
+        replacement.started = g_guard.pid;
+    const auto handler = g_onReplaced;
+    lock.unlock();
+    if (handler)
+        handler(replacement);
+}
+
 // The guard did not take a start: it is left to go on as it is, and a new one takes the
 // starts from now on.
 void ReplaceUnanswering(pid_t asked)
@@ -365,12 +350,7 @@ void ReplaceUnanswering(pid_t asked)
     replacement.answered = false;
     g_unanswering.push_back(g_guard);
     g_guard = GuardProcess{};
-    if (LaunchGuard(g_guard))
-        replacement.started = g_guard.pid;
-    const auto handler = g_onReplaced;
-    lock.unlock();
-    if (handler)
-        handler(replacement);
+    LaunchInPlace(replacement, lock);
 }
 
 } // namespace
@@ -922,12 +902,7 @@ void ChildGuard::Check()
     Replacement replacement;
     replacement.ended = g_guard.pid;
     replacement.end = ReapGuard(g_guard);
-    if (LaunchGuard(g_guard))
-        replacement.started = g_guard.pid;
-    const auto handler = g_onReplaced;
-    lock.unlock();
-    if (handler)
-        handler(replacement);
+    LaunchInPlace(replacement, lock);
 }
 
 } // namespace qv

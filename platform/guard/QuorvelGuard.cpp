@@ -6,6 +6,7 @@
 // working folder that Quorvel holds locked (-1 for none). Every program it starts gets KEEP
 // as descriptor 3, so that the lock is held while anything Quorvel ran still runs.
 #include "platform/guard/GuardProtocol.h"
+#include "platform/guard/ProcessTable.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <linux/close_range.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -80,35 +80,11 @@ void Tell(Program &program, Report::Kind kind, int32_t a = 0, int32_t b = 0)
 std::unordered_set<pid_t> GroupsRunning()
 {
     std::unordered_set<pid_t> groups;
-    DIR *proc = ::opendir("/proc");
-    if (!proc)
-        return groups;
-    while (const dirent *entry = ::readdir(proc)) {
-        char *end = nullptr;
-        const long pid = std::strtol(entry->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0')
-            continue;
-        char path[64];
-        std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        char stat[512];
-        const ssize_t n = ::read(fd, stat, sizeof stat - 1);
-        ::close(fd);
-        if (n <= 0)
-            continue;
-        stat[n] = '\0';
-        // "pid (name) state ppid pgrp ...": the name may hold any character, ')' too.
-        const char *fields = std::strrchr(stat, ')');
-        char state = 0;
-        int parent = 0;
-        int group = 0;
-        if (fields && std::sscanf(fields + 1, " %c %d %d", &state, &parent, &group) == 3 && state != 'Z' &&
-            state != 'X')
-            groups.insert(pid_t(group));
-    }
-    ::closedir(proc);
+    ForEachProcess([&](char state, pid_t group) {
+        if (!HasEnded(state))
+            groups.insert(group);
+        return true;
+    });
     return groups;
 }
 

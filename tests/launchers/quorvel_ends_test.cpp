@@ -3,6 +3,7 @@
 // end within moments, and the next Quorvel in the working folder runs its analysis
 // undisturbed by the old module.
 #include "tests/launchers/RunFixture.h"
+#include "tests/runner/ChosenId.h"
 #include "tests/runner/ProcessState.h"
 #include "tests/Within.h"
 
@@ -12,8 +13,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <linux/sched.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -45,35 +44,6 @@ pid_t GuardOf(pid_t quorvel, pid_t skip = 0)
         return guard > 0;
     });
     return guard;
-}
-
-// A process of the test's own whose process id is pid, in a session and so in a process group
-// of its own: a "setsid sleep 60" made as soon as the id is free, tried again at once while
-// another process has it, for at most withinMs. Choosing the id needs root; returns -errno
-// when it cannot be had.
-pid_t StartWithPid(pid_t pid, int withinMs = 0)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        clone_args args{};
-        args.exit_signal = SIGCHLD;
-        args.set_tid = reinterpret_cast<uintptr_t>(&pid);
-        args.set_tid_size = 1;
-        const long rc = ::syscall(SYS_clone3, &args, sizeof args);
-        if (rc == 0) {
-            // Forked from a program with threads: only calls that are safe there.
-            if (::setsid() < 0)
-                ::_exit(1);
-            char *argv[] = {const_cast<char *>("sleep"), const_cast<char *>("60"), nullptr};
-            ::execv("/bin/sleep", argv);
-            ::_exit(127);
-        }
-        if (rc > 0)
-            return pid_t(rc);
-        if (errno != EEXIST || timer.elapsed() >= withinMs)
-            return pid_t(-errno);
-    }
 }
 
 // StartWithPid on a thread of its own, from now on: the id is taken within microseconds of

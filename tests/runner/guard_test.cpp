@@ -5,6 +5,7 @@
 #include "platform/core/FolderLock.h"
 #include "platform/core/Process.h"
 #include "tests/Within.h"
+#include "tests/runner/ChosenId.h"
 #include "tests/runner/ProcessState.h"
 
 #include <QDir>
@@ -17,8 +18,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/sched.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -86,31 +85,6 @@ long ResidentKb(pid_t pid)
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLong();
     return -1;
-}
-
-// A process of the test's own with the process id pid, made as soon as the id is free: tried
-// again at once while another process has it. Needs root; -errno when it cannot be had.
-pid_t TakeId(pid_t pid, int withinMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        clone_args args{};
-        args.exit_signal = SIGCHLD;
-        args.set_tid = reinterpret_cast<uintptr_t>(&pid);
-        args.set_tid_size = 1;
-        const long rc = ::syscall(SYS_clone3, &args, sizeof args);
-        if (rc == 0) {
-            ::setsid();
-            char *argv[] = {const_cast<char *>("sleep"), const_cast<char *>("60"), nullptr};
-            ::execv("/bin/sleep", argv);
-            ::_exit(127);
-        }
-        if (rc > 0)
-            return pid_t(rc);
-        if (errno != EEXIST || timer.elapsed() > withinMs)
-            return pid_t(-errno);
-    }
 }
 
 void EndOwn(pid_t pid)
@@ -189,10 +163,10 @@ TEST_F(Guard, AnEndedChildsIdStaysTakenWhileItsGroupRunsAndIsFreedAfter)
     }
     ASSERT_GT(grandchild, 0);
     ASSERT_EQ(ProcessState(group), 'Z') << "the child has ended and waits, unreaped";
-    EXPECT_EQ(TakeId(group, 200), -EEXIST);
+    EXPECT_EQ(StartWithPid(group, 200), -EEXIST);
 
     ASSERT_EQ(::kill(grandchild, SIGKILL), 0);
-    const pid_t taker = TakeId(group, 5000);
+    const pid_t taker = StartWithPid(group, 5000);
     EXPECT_EQ(taker, group) << std::strerror(-taker);
     EndOwn(taker);
     child.Finish();

@@ -15,7 +15,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <sys/file.h>
@@ -173,11 +172,47 @@ struct Writing {
     std::string hour; // the hour's entry ("PRN120/y2024/d100/h05.ems")
 };
 
+// Whether text is, whole, "N M\r\n" (the two numbers that identify an hour file in place, as
+// ListLine writes them), or, not whole, a beginning of it. Read by hand: a pattern matcher
+// would recurse once a digit, and a file of digits would end the program.
+bool IsPlaceTail(std::string_view text, bool whole) {
+    std::size_t at = 0;
+    const auto digits = [&] {
+        const std::size_t from = at;
+        while (at < text.size() && at - from < 20 && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        return at - from;
+    };
+    const auto ended = [&] { return at == text.size(); };
+    if (digits() == 0)
+        return !whole && ended();
+    if (ended())
+        return !whole;
+    if (text[at++] != ' ')
+        return false;
+    if (!ended() && text[at] == '-')
+        ++at;
+    const std::size_t n = digits();
+    if (ended())
+        return !whole;
+    if (n == 0)
+        return false;
+    const std::string_view rest = text.substr(at);
+    return whole ? rest == "\r\n" : rest == "\r";
+}
+
+// The most bytes of the list of the hours, as ListLine writes it.
+std::uintmax_t MostListBytes(const std::map<std::string, Listed> &hours) {
+    std::uintmax_t most = 0;
+    for (const auto &hour : hours)
+        most += hour.first.size() + 1 + 20 + 1 + 16 + 1 + 20 + 1 + 20 + 2;
+    return most;
+}
+
 // Whether text is a beginning of the list that a writer writes for the hours: one line a
 // hour, in name order, with its size and checksum; the two numbers that identify the file in
 // place may have changed since (with its mode, or a link made to it).
 bool BeginsList(std::string_view text, const std::map<std::string, Listed> &hours) {
-    static const std::regex whole("[0-9]+ -?[0-9]+\\r\\n"), cut("([0-9]+( -?[0-9]*\\r?)?)?");
     for (const auto &[hour, listed] : hours) {
         if (text.empty())
             return true;
@@ -191,8 +226,8 @@ bool BeginsList(std::string_view text, const std::map<std::string, Listed> &hour
         text.remove_prefix(head.size());
         const std::size_t end = text.find('\n');
         if (end == std::string_view::npos)
-            return std::regex_match(text.begin(), text.end(), cut);
-        if (!std::regex_match(text.begin(), text.begin() + std::ptrdiff_t(end + 1), whole))
+            return IsPlaceTail(text, false);
+        if (!IsPlaceTail(text.substr(0, end + 1), true))
             return false;
         text.remove_prefix(end + 1);
     }
@@ -211,9 +246,18 @@ class Judge {
     std::optional<Foreign> Walk() {
         if (std::optional<Foreign> found = Visit("", 0))
             return found;
-        // A list's temporary once every hour is known.
-        for (const auto &[entry, text] : lists_) {
-            if (!BeginsList(text, own))
+        // A list's temporary once every hour is known; one larger than their list is not read.
+        for (const std::string &entry : lists_) {
+            const fs::path path = archive_ / entry;
+            struct stat st;
+            if (::lstat(path.c_str(), &st) != 0)
+                continue; // renamed into place, or removed, meanwhile
+            if (!S_ISREG(st.st_mode) || std::uintmax_t(st.st_size) > MostListBytes(own))
+                return Foreign{Foreign::Kind::Other, entry, {}};
+            const std::optional<std::string> text = ReadFile(path);
+            if (!text)
+                throw std::runtime_error("cannot read " + ShownName(path.string()));
+            if (!BeginsList(*text, own))
                 return Foreign{Foreign::Kind::Other, entry, {}};
             leftovers.push_back(entry);
         }
@@ -298,6 +342,11 @@ class Judge {
         if (temporaries_ == Temporaries::Unmarked && writing.of != Writing::Of::Mark)
             return false;
         if (temporaries_ != Temporaries::AtWork) {
+            // A list's is judged once the hours are known.
+            if (writing.of == Writing::Of::List) {
+                lists_.push_back(entry);
+                return true;
+            }
             // Larger than what is written there, it is not read.
             const std::string hour = writing.of == Writing::Of::Hour ? Generated(writing.hour) : std::string();
             if ((writing.of == Writing::Of::Hour && std::uintmax_t(st.st_size) > hour.size()) ||
@@ -320,8 +369,7 @@ class Judge {
                     return false;
                 break;
             case Writing::Of::List:
-                lists_.emplace_back(entry, *content);
-                return true;
+                break;
             }
         }
         leftovers.push_back(entry);
@@ -390,7 +438,7 @@ class Judge {
     std::uint64_t seed_;
     std::multimap<std::string, Listed> list_;
     Temporaries temporaries_;
-    std::vector<std::pair<std::string, std::string>> lists_; // list temporaries, with their content
+    std::vector<std::string> lists_; // list temporaries, judged once the hours are known
 };
 
 std::string RefusalLine(const std::string &folder, const Foreign &found) {

@@ -83,6 +83,10 @@ void ConvertImage(const QByteArray &Path, const QString &Shown,
         Fail(Shown, QStringLiteral("the image ") + Flaw.Stated());
         return;
     }
+    // Whatever its name, a run-length BMP is drawn by our own code: Qt's reader leaves the
+    // pixels its stream skips as the memory held before.
+    const auto Headers = qv::ReadBitmapHeaders(File);
+    const bool RunLength = Headers && Headers->runLength;
     QImageReader Reader(&File);
     Prepare(Reader);
     if (const QString Beyond = qv::ImageBeyondLimit(Reader.size(), QStringLiteral("converted"));
@@ -92,13 +96,19 @@ void ConvertImage(const QByteArray &Path, const QString &Shown,
     }
     QImage Image;
     bool Read;
-    {
+    QString Why;
+    if (RunLength) {
+        Image = qv::DrawRunLengthBitmap(File);
+        Read = !Image.isNull();
+        Why = QStringLiteral("not valid");
+    } else {
         // The most bytes a pixel takes when read: 16-bit colour with alpha.
         const qv::ImageReadAllowance Allowance(8);
         Read = Reader.read(&Image);
+        Why = Reader.errorString();
     }
     if (!Read) {
-        Fail(Shown, Reader.errorString());
+        Fail(Shown, Why);
         return;
     }
     QImage Copy(Image.size(), QImage::Format_RGB32);

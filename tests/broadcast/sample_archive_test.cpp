@@ -412,7 +412,8 @@ TEST_F(SampleArchive, TemporaryLookingFilesGoOnlyWhenTheyAreABeginningOfWhatItsW
                      h07 = QByteArray::fromStdString(Generated("PRN120/y2024/d100/h07.ems"));
     const QString day = "PRN120/y2024/d100/";
     // Stand for the marked folder's list as it was written, and its first 30 bytes.
-    const QByteArray theList = "<the list>", listBeginning = "<the list's beginning>";
+    const QByteArray theList = "<the list>", listBeginning = "<the list's beginning>",
+                     listThenDigits = "<the list's first hour and checksum, then 100000 digits>";
     const struct {
         const char *name;
         bool marked;       // the folder is one QV_broadcast filled (with kHour)
@@ -461,6 +462,8 @@ TEST_F(SampleArchive, TemporaryLookingFilesGoOnlyWhenTheyAreABeginningOfWhatItsW
          recorded, false},
         {"a hour's temporary longer than the hour, marked", true, "PRN120/y2024/d100/.h07.ems.Ab12Cd",
          h07 + recorded, false},
+        {"the list's first hour and checksum, then a run of digits, marked", true,
+         ".generated-by-QV_broadcast.lst.Zz9yX8", listThenDigits, false},
         {"a user's notes as the list's temporary, marked", true, ".generated-by-QV_broadcast.lst.backup",
          "my notes\r\n", false},
         {"a list of other hours as the list's temporary, marked", true, ".generated-by-QV_broadcast.lst.backup",
@@ -489,9 +492,12 @@ TEST_F(SampleArchive, TemporaryLookingFilesGoOnlyWhenTheyAreABeginningOfWhatItsW
         }
         const QString file = Path("folder/") + c.file;
         const QByteArray list = ReadAll(Path("folder/") + kList);
-        const QByteArray content = c.content == theList         ? list
-                                   : c.content == listBeginning ? list.left(30)
-                                                                : c.content;
+        const QList<QByteArray> first = list.left(list.indexOf('\r')).split(' ');
+        const QByteArray content =
+            c.content == theList          ? list
+            : c.content == listBeginning  ? list.left(30)
+            : c.content == listThenDigits ? first.mid(0, 3).join(' ') + ' ' + QByteArray(100000, '1')
+                                          : c.content;
         if (c.link) {
             ASSERT_TRUE(QFile::link("h05.ems", file));
         } else {

@@ -246,6 +246,42 @@ QByteArray BlackPng(quint32 Width, quint32 Height, bool WithRows = true) {
 }
 
 // Qt's own bound refuses 8000 x 6000 as "Unable to read image data", as if it were damaged.
+// A run-length BMP under a PNG's name is read by its content: the rows its stream skips come
+// out white in the copy, never as whatever memory held, however often it is converted.
+TEST_F(PixmorphTest, ARunLengthBitmapNamedPngGivesWhiteForTheRowsItsStreamSkips) {
+    // 16 x 8, 8-bit run-length: its two bottom rows drawn, then the end of the bitmap.
+    const QByteArray Stream = QByteArray::fromHex("10c8000010640000" "0001");
+    QByteArray Palette;
+    for (int I = 0; I < 256; ++I)
+        Palette += QByteArray(3, char(I)) + '\0';
+    QByteArray Bmp = "BM" + QByteArray(12, '\0');
+    QByteArray Info(40, '\0');
+    qToLittleEndian<qint32>(40, Info.data());
+    qToLittleEndian<qint32>(16, Info.data() + 4);
+    qToLittleEndian<qint32>(8, Info.data() + 8);
+    qToLittleEndian<qint16>(1, Info.data() + 12);
+    qToLittleEndian<qint16>(8, Info.data() + 14);
+    qToLittleEndian<qint32>(1, Info.data() + 16);
+    qToLittleEndian<qint32>(qint32(Stream.size()), Info.data() + 20);
+    qToLittleEndian<qint32>(256, Info.data() + 32);
+    Bmp += Info + Palette + Stream;
+    qToLittleEndian<qint32>(qint32(Bmp.size()), Bmp.data() + 2);
+    qToLittleEndian<qint32>(14 + 40 + 1024, Bmp.data() + 10);
+    MakeFile("y.png", Bmp);
+    for (int Time = 0; Time < 2; ++Time) {
+        SCOPED_TRACE(Time);
+        ASSERT_EQ(Run().ExitCode, 0);
+        QImage Copy;
+        ASSERT_TRUE(Copy.loadFromData(Contents("y.png.bmp"), "BMP"));
+        ASSERT_EQ(Copy.size(), QSize(16, 8));
+        EXPECT_EQ(Copy.pixel(3, 7), qRgb(0xc8, 0xc8, 0xc8));
+        EXPECT_EQ(Copy.pixel(3, 6), qRgb(0x64, 0x64, 0x64));
+        for (int Y = 0; Y < 6; ++Y)
+            for (int X = 0; X < 16; ++X)
+                ASSERT_EQ(Copy.pixel(X, Y), qRgb(255, 255, 255)) << X << ", " << Y;
+    }
+}
+
 TEST_F(PixmorphTest, LargeGraphsAreConvertedAndOnesBeyondTheLimitAreRefusedBySize) {
     MakeFile("large.png", BlackPng(8000, 6000));
     MakeFile("vast.png", BlackPng(9000, 8000, false));

@@ -187,7 +187,13 @@ TEST_F(GraphFilesTest, ViewerAndStampReadGraphsUpToTheConvertersLimitAndSayWhyOt
              .arg(rleStart + 10 * 300 + 6)},
         {"run-length, its bottom 40 rows skipped by a move",
          [&] {
-             WriteRunLengthGraph(path, [](QByteArray &s) { s = QByteArray("\x00\x02\x00\x28", 4) + s.mid(10 * 40); });
+             // The rows drawn grey, so that only the undrawn pixels' own colour makes them white.
+             WriteRunLengthGraph(path, [](QByteArray &s) {
+                 s = QByteArray("\x00\x02\x00\x28", 4) + s.mid(10 * 40);
+                 for (qsizetype row = 4; row + 10 <= s.size(); row += 10)
+                     for (int index : {1, 3, 5, 7})
+                         s[row + index] = '\x80';
+             });
          },
          QSize(875, 647), "", QPoint(0, 646)},
         {"run-length, its last row ended by an end of line, no end-of-bitmap",
@@ -220,6 +226,7 @@ TEST_F(GraphFilesTest, ViewerAndStampReadGraphsUpToTheConvertersLimitAndSayWhyOt
             EXPECT_EQ(viewer->Caption(), "UDRE & FCs for PRN 001");
             if (c.undrawn.x() >= 0) {
                 EXPECT_EQ(viewer->Img->Picture().Image().pixel(c.undrawn), qv::kUndrawnPixel);
+                EXPECT_EQ(viewer->Img->Picture().Image().pixel(0, 0), qRgb(0x80, 0x80, 0x80));
             }
         } else {
             EXPECT_EQ(ui_.errors.size(), 1);
@@ -246,6 +253,7 @@ TEST_F(GraphFilesTest, ViewerAndStampReadGraphsUpToTheConvertersLimitAndSayWhyOt
                 }
                 if (c.undrawn.x() >= 0) {
                     EXPECT_EQ(stamped.pixel(c.undrawn), qv::kUndrawnPixel);
+                    EXPECT_EQ(stamped.pixel(0, 0), qRgb(0x80, 0x80, 0x80));
                 }
             }
         } else {

@@ -62,13 +62,9 @@ bool MoveAboveStandard(int fds[2])
     return true;
 }
 
-// A pipe and a socket pair whose ends are closed on exec and lie above the standard three.
+// A pipe whose ends are closed on exec and lie above the standard three.
 bool MakePipe(int fds[2]) { return ::pipe2(fds, O_CLOEXEC) == 0 && MoveAboveStandard(fds); }
 
-bool MakeSocketPair(int fds[2])
-{
-    return ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0 && MoveAboveStandard(fds);
-}
 
 // Whether a process of the group still runs. One that has ended and waits to be reaped
 // (by us, or by whoever adopted it) does not count: no signal reaches it any more.

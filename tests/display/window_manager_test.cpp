@@ -214,9 +214,12 @@ TEST_F(WindowManagerOnDisplay, AMinimisedModalWindowTakesNoKey)
     // As a user would, once it is there with the keyboard.
     ASSERT_TRUE(Within(5000, [&] { return x_->KeyboardFocus() == dialog; }));
     Xdotool({"windowminimize", QString::number(dialog)});
-    ASSERT_TRUE(Within(5000, [&] { return !x_->Mapped(dialog) && x_->KeyboardFocus() == keyWindow_; }));
+    // Where the window manager then puts the keyboard is its own affair: the key is typed on
+    // the viewer.
+    ASSERT_TRUE(Within(5000, [&] { return !x_->Mapped(dialog); }));
     ASSERT_TRUE(x_->Mapped(viewer_));
     Xdotool({"windowfocus", QString::number(viewer_)});
+    ASSERT_TRUE(Within(5000, [&] { return x_->KeyboardFocus() == viewer_; }));
     Keys({"Return"});
     // Brought back and closed: every key before has been served by then.
     Activate(dialog);

@@ -81,6 +81,7 @@ class SampleArchive : public ::testing::Test {
         return output;
     }
     QString Path(const QString &name) const { return root_ + u'/' + name; }
+    void ExpectRefusedWithNothingWritten(const char *archive, const QByteArray &line);
 
     int exitCode = -1;
 
@@ -90,6 +91,22 @@ class SampleArchive : public ::testing::Test {
 };
 
 const QStringList kFromHour = {"--prn", "120", "--from", "2024", "100", "05"};
+
+// A first start's fill of archive (none: the default archive/) is refused: the download's
+// advice agrees beforehand, and the run writes the one line given after its ERROR: prefix,
+// ends with status 1 and changes nothing in the working folder.
+void SampleArchive::ExpectRefusedWithNothingWritten(const char *archive, const QByteArray &line) {
+    const QStringList before = Tree(Path("."));
+    EXPECT_FALSE(qv::broadcast::WouldFill(archive ? archive : "archive"));
+
+    QStringList arguments{"--if-stale", "--first-start", "--hours", "1"};
+    if (archive)
+        arguments << "--archive" << archive;
+    EXPECT_EQ(Run(arguments + kFromHour), "QV_broadcast: ERROR: nothing written: " + line);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(Tree(Path(".")), before);
+}
+
 const QByteArray kLeftHalfway = ", left halfway by a QV_broadcast that was stopped\n";
 
 // What the seed 1 generates at an hour's place ("PRN120/y2024/d100/h07.ems").
@@ -620,15 +637,7 @@ TEST_F(SampleArchive, FileWhereTheArchiveShouldBeIsRefusedInOneLine) {
         if (c.link) {
             ASSERT_TRUE(QFile::link(c.file, Path(c.link)));
         }
-        const QStringList before = Tree(Path("."));
-        EXPECT_FALSE(qv::broadcast::WouldFill(c.argument ? c.argument : "archive"));
-
-        QStringList arguments{"--if-stale", "--first-start", "--hours", "1"};
-        if (c.argument)
-            arguments << "--archive" << c.argument;
-        EXPECT_EQ(Run(arguments + kFromHour), "QV_broadcast: ERROR: nothing written: " + c.line);
-        EXPECT_EQ(exitCode, 1);
-        EXPECT_EQ(Tree(Path(".")), before);
+        ExpectRefusedWithNothingWritten(c.argument, c.line);
     }
 }
 
@@ -692,15 +701,7 @@ TEST_F(SampleArchive, LinkThatLeadsNowhereIsRefusedAsSuchAndNothingIsMade) {
         for (const char *link : {"archive", "gone"})
             QFile::remove(Path(link));
         ASSERT_EQ(::symlink(c.target, (root + c.link).constData()), 0);
-        const QStringList before = Tree(Path("."));
-        EXPECT_FALSE(qv::broadcast::WouldFill(c.argument ? c.argument : "archive"));
-
-        QStringList arguments{"--if-stale", "--first-start", "--hours", "1"};
-        if (c.argument)
-            arguments << "--archive" << c.argument;
-        EXPECT_EQ(Run(arguments + kFromHour), "QV_broadcast: ERROR: nothing written: " + c.line);
-        EXPECT_EQ(exitCode, 1);
-        EXPECT_EQ(Tree(Path(".")), before);
+        ExpectRefusedWithNothingWritten(c.argument, c.line);
     }
 }
 

@@ -3,6 +3,7 @@
 // menu of another Quorvel window opens, the display's pointer and keyboard are never left
 // held, and the main window's close request still ends Quorvel.
 #include "XClient.h"
+#include "XServer.h"
 #include "tests/Within.h"
 
 #include <QDir>
@@ -25,47 +26,21 @@ class ModalWindowOnDisplay : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            return;
-        server_ = new QProcess;
-        // The server prints its display number once it takes clients; it keeps going between
-        // the tests, when no client is left.
-        server_->start(QStringLiteral("Xvfb"),
-                       {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
-        if (!server_->waitForStarted(10000))
-            return;
-        QByteArray number;
-        Within(10000, [&] {
-            server_->waitForReadyRead(100);
-            number += server_->readAllStandardOutput();
-            return number.contains('\n');
-        });
-        if (number.trimmed().isEmpty())
-            return;
-        display_ = ':' + number.trimmed();
+        if (XServer::Installed(XServer::NoWindowManager))
+            server_ = std::make_unique<XServer>(XServer::NoWindowManager);
     }
-    static void TearDownTestSuite()
-    {
-        if (!server_)
-            return;
-        server_->terminate();
-        if (!server_->waitForFinished(5000))
-            server_->kill();
-        server_->waitForFinished(5000);
-        delete server_;
-        server_ = nullptr;
-    }
+    static void TearDownTestSuite() { server_.reset(); }
 
     void SetUp() override
     {
         if (!server_)
             GTEST_SKIP() << "Xvfb is not installed: these checks need a real X server "
                             "(scripts/install-deps.sh --tests installs it)";
-        ASSERT_FALSE(display_.isEmpty()) << "Xvfb did not start: "
-                                         << server_->readAllStandardError().toStdString();
+        ASSERT_FALSE(server_->Display().isEmpty()) << "Xvfb did not start: "
+                                                   << server_->ServerErrors().toStdString();
         ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             << "xdotool is not installed (scripts/install-deps.sh --tests installs it)";
-        x_ = std::make_unique<XClient>(display_);
+        x_ = std::make_unique<XClient>(server_->Display());
         ASSERT_TRUE(x_->Connected());
         ASSERT_TRUE(work_.isValid());
     }
@@ -75,14 +50,6 @@ protected:
             quorvel_.kill();
             quorvel_.waitForFinished(5000);
         }
-    }
-
-    QProcessEnvironment OnDisplay() const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display_));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        return environment;
     }
 
     // Quorvel in the working folder, its main window and the viewer (with a graph) on show.
@@ -95,7 +62,7 @@ protected:
         }
         main_ = viewer_ = 0;
         quorvel_.setWorkingDirectory(work_.path());
-        quorvel_.setProcessEnvironment(OnDisplay());
+        quorvel_.setProcessEnvironment(server_->Environment());
         quorvel_.start(kDriver, {});
         ASSERT_TRUE(quorvel_.waitForStarted(10000));
         QByteArray said;
@@ -104,13 +71,7 @@ protected:
             said += quorvel_.readAllStandardOutput();
             return said.count('\n') >= 2 || quorvel_.state() == QProcess::NotRunning;
         });
-        for (const QByteArray &line : said.split('\n')) {
-            const QList<QByteArray> words = line.split(' ');
-            if (words.size() == 2 && words[0] == "main")
-                main_ = words[1].toUInt();
-            if (words.size() == 2 && words[0] == "viewer")
-                viewer_ = words[1].toUInt();
-        }
+        DriverWindows(said, main_, viewer_);
         ASSERT_TRUE(main_ && viewer_) << said.toStdString() << quorvel_.readAllStandardError().toStdString();
         ASSERT_TRUE(Within(10000, [&] { return x_->Mapped(main_) && x_->Mapped(viewer_); }));
     }
@@ -122,15 +83,8 @@ protected:
         ASSERT_TRUE(quorvel_.waitForBytesWritten(5000));
     }
 
-    // Keys and focus as a user gives them, through the server's test extension.
-    void Xdotool(const QStringList &arguments)
-    {
-        QProcess tool;
-        tool.setProcessEnvironment(OnDisplay());
-        tool.start(QStringLiteral("xdotool"), arguments);
-        ASSERT_TRUE(tool.waitForFinished(10000));
-        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    }
+    // Keys and focus as a user gives them.
+    void Xdotool(const QStringList &arguments) { server_->Xdotool(arguments); }
     void Focus(uint32_t window) { Xdotool({"windowfocus", QString::number(window)}); }
     void Keys(const QString &keys) { Xdotool({"key", "--delay", "60", keys}); }
     void Type(const QString &text) { Xdotool({"type", "--delay", "60", text}); }
@@ -211,8 +165,7 @@ protected:
 
     QString InWork(const QString &name) const { return work_.path() + u'/' + name; }
 
-    static inline QProcess *server_ = nullptr;
-    static inline QByteArray display_;
+    static inline std::unique_ptr<XServer> server_;
     std::unique_ptr<XClient> x_;
     QTemporaryDir work_;
     QProcess quorvel_;

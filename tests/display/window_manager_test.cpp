@@ -4,6 +4,7 @@
 // that comes while another program has the keyboard leaves the keys there; and a box never
 // holds a run.
 #include "XClient.h"
+#include "XServer.h"
 #include "tests/Within.h"
 
 #include <QDir>
@@ -23,56 +24,23 @@ class WindowManagerOnDisplay : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-            return;
-        server_ = new QProcess;
-        server_->start(QStringLiteral("Xvfb"),
-                       {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
-        if (!server_->waitForStarted(10000))
-            return;
-        QByteArray number;
-        Within(10000, [&] {
-            server_->waitForReadyRead(100);
-            number += server_->readAllStandardOutput();
-            return number.contains('\n');
-        });
-        if (number.trimmed().isEmpty())
-            return;
-        display_ = ':' + number.trimmed();
-        manager_ = new QProcess;
-        manager_->setProcessEnvironment(OnDisplay());
-        manager_->start(QStringLiteral("openbox"), {"--sm-disable"});
-        manager_->waitForStarted(10000);
-        XClient x(display_);
-        Within(10000, [&] { return x.WindowManagerRunning(); });
+        if (XServer::Installed(XServer::WithWindowManager))
+            server_ = std::make_unique<XServer>(XServer::WithWindowManager);
     }
-    static void TearDownTestSuite()
-    {
-        for (QProcess **process : {&manager_, &server_}) {
-            if (!*process)
-                continue;
-            (*process)->terminate();
-            if (!(*process)->waitForFinished(5000))
-                (*process)->kill();
-            (*process)->waitForFinished(5000);
-            delete *process;
-            *process = nullptr;
-        }
-    }
+    static void TearDownTestSuite() { server_.reset(); }
 
     void SetUp() override
     {
         if (!server_)
             GTEST_SKIP() << "Xvfb or openbox is not installed: these checks need a real X server with a "
                             "window manager (scripts/install-deps.sh --tests installs them)";
-        ASSERT_FALSE(display_.isEmpty()) << "Xvfb did not start: "
-                                         << server_->readAllStandardError().toStdString();
+        ASSERT_FALSE(server_->Display().isEmpty()) << "Xvfb did not start: "
+                                                   << server_->ServerErrors().toStdString();
         ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             << "xdotool is not installed (scripts/install-deps.sh --tests installs it)";
-        x_ = std::make_unique<XClient>(display_);
+        x_ = std::make_unique<XClient>(server_->Display());
         ASSERT_TRUE(x_->Connected());
-        ASSERT_TRUE(x_->WindowManagerRunning()) << manager_->readAllStandardError().toStdString();
+        ASSERT_TRUE(x_->WindowManagerRunning()) << server_->ManagerErrors().toStdString();
         ASSERT_TRUE(work_.isValid());
         // The desktop's opener fails at once, as one that finds no program for the target.
         ASSERT_TRUE(QDir(work_.path()).mkpath(QStringLiteral("bin")));
@@ -84,14 +52,6 @@ protected:
             quorvel_.kill();
             quorvel_.waitForFinished(5000);
         }
-    }
-
-    static QProcessEnvironment OnDisplay()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display_));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        return environment;
     }
 
     static void WriteProgram(const QString &path, const QByteArray &text)
@@ -112,20 +72,14 @@ protected:
         }
         main_ = viewer_ = 0;
         said_.clear();
-        QProcessEnvironment environment = OnDisplay();
+        QProcessEnvironment environment = server_->Environment();
         environment.insert(QStringLiteral("PATH"), InWork("bin") + u':' + environment.value("PATH"));
         quorvel_.setWorkingDirectory(work_.path());
         quorvel_.setProcessEnvironment(environment);
         quorvel_.start(kDriver, {});
         ASSERT_TRUE(quorvel_.waitForStarted(10000));
         ASSERT_TRUE(Said("viewer ")) << said_.toStdString() << quorvel_.readAllStandardError().toStdString();
-        for (const QByteArray &line : said_.split('\n')) {
-            const QList<QByteArray> words = line.split(' ');
-            if (words.size() == 2 && words[0] == "main")
-                main_ = words[1].toUInt();
-            if (words.size() == 2 && words[0] == "viewer")
-                viewer_ = words[1].toUInt();
-        }
+        DriverWindows(said_, main_, viewer_);
         ASSERT_TRUE(main_ && viewer_) << said_.toStdString();
         ASSERT_TRUE(Within(10000, [&] { return x_->Mapped(main_) && x_->Mapped(viewer_); }));
     }
@@ -146,14 +100,7 @@ protected:
         ASSERT_TRUE(quorvel_.waitForBytesWritten(5000));
     }
 
-    void Xdotool(const QStringList &arguments)
-    {
-        QProcess tool;
-        tool.setProcessEnvironment(OnDisplay());
-        tool.start(QStringLiteral("xdotool"), arguments);
-        ASSERT_TRUE(tool.waitForFinished(10000));
-        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    }
+    void Xdotool(const QStringList &arguments) { server_->Xdotool(arguments); }
     void Keys(const QStringList &keys) { Xdotool(QStringList{"key", "--delay", "60"} + keys); }
     void Type(const QString &text) { Xdotool({"type", "--delay", "60", text}); }
     // Through the window manager, as a click on the window or a pager does.
@@ -185,9 +132,7 @@ protected:
 
     QString InWork(const QString &name) const { return work_.path() + u'/' + name; }
 
-    static inline QProcess *server_ = nullptr;
-    static inline QProcess *manager_ = nullptr;
-    static inline QByteArray display_;
+    static inline std::unique_ptr<XServer> server_;
     std::unique_ptr<XClient> x_;
     QTemporaryDir work_;
     QProcess quorvel_;

@@ -32,6 +32,9 @@ std::vector<QPointer<QWidget>> g_modalWindows;
 // program they take no keyboard (Qt asks for it for every modal window it shows, and a window
 // manager gives it to a window that accepts it).
 std::vector<QPointer<QWidget>> g_awaitingKeyboard;
+// The request that last asked the X server where the keyboard is: an event from before its
+// answer (served late, as a busy program serves them) tells nothing of the user since.
+uint32_t g_keyboardAskedAt = 0;
 
 // ServeEventsUnheld calls under way that no RunModal loop has covered since.
 int g_unheldServing = 0;
@@ -58,6 +61,46 @@ QWidget *WidgetOf(QWindow *window)
         if (widget->windowHandle() == window)
             return widget;
     return nullptr;
+}
+
+// The time of the last key or button press this program saw on X; 0 when none.
+uint32_t g_lastPress = 0;
+
+// Whether this program has the keyboard, as the X server's focus events have told so far:
+// Qt's own account is behind, and forgets its window with the keyboard as that window hides.
+bool g_keyboardHere = false;
+
+// Asks the window manager to show window (restored) in front with the keyboard, as it does
+// for a click on it or a pager's choice: a step the user took in this program moves the
+// keyboard there, which a window manager that guards against programs taking the keyboard
+// would refuse to the program's own request (Qt's requestActivate). Nothing on a display
+// without a window manager that takes such requests; Qt's request serves there.
+void ActivateForTheUser(QWindow &window)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window.handle())
+        return;
+    static constexpr char kName[] = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(kName)), kName), nullptr);
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, xcb_window_t(window.winId())), nullptr);
+    if (atom && atom->atom != XCB_NONE && geometry) {
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = xcb_window_t(window.winId());
+        request.type = atom->atom;
+        request.data.data32[0] = 2; // asked for by the user
+        request.data.data32[1] = g_lastPress ? g_lastPress : uint32_t(XCB_CURRENT_TIME);
+        xcb_send_event(connection, 0, geometry->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&request));
+        xcb_flush(connection);
+    }
+    std::free(atom);
+    std::free(geometry);
 }
 
 // The window system's events that a modal window changes, on X:
@@ -95,15 +138,28 @@ public:
         case XCB_CLIENT_MESSAGE:
             return CloseRequest(*static_cast<const xcb_client_message_event_t *>(message));
         case XCB_KEY_PRESS:
+            g_lastPress = reinterpret_cast<const xcb_key_press_event_t *>(event)->time;
+            return ModalWindowUnseen(true);
         case XCB_KEY_RELEASE:
-            return ModalWindowUnseen(event->response_type & 0x7f);
+            return ModalWindowUnseen(false);
         case XCB_BUTTON_PRESS:
+            g_lastPress = reinterpret_cast<const xcb_button_press_event_t *>(event)->time;
             // Qt drops the click on a window it holds back by itself.
-            TurnedTo();
-            ModalWindowUnseen(event->response_type & 0x7f);
+            TurnedTo(*event);
+            ModalWindowUnseen(true);
             return false;
+        case XCB_GE_GENERIC:
+            return InputExtensionEvent(*static_cast<const xcb_ge_generic_event_t *>(message));
         case XCB_FOCUS_IN:
-            TurnedTo();
+            if (KeyboardMoved(*static_cast<const xcb_focus_in_event_t *>(message))) {
+                g_keyboardHere = true;
+                TurnedTo(*event);
+            }
+            return false;
+        case XCB_FOCUS_OUT:
+            if (KeyboardMoved(*static_cast<const xcb_focus_out_event_t *>(message)) &&
+                static_cast<const xcb_focus_out_event_t *>(message)->detail != XCB_NOTIFY_DETAIL_INFERIOR)
+                g_keyboardHere = false;
             return false;
         default:
             return false;
@@ -114,6 +170,39 @@ private:
     ModalInputFilter(xcb_connection_t *connection, xcb_atom_t protocols, xcb_atom_t deleteWindow)
         : connection_(connection), protocols_(protocols), deleteWindow_(deleteWindow)
     {
+        xcb_query_extension_reply_t *input = xcb_query_extension_reply(
+            connection, xcb_query_extension(connection, uint16_t(std::strlen("XInputExtension")), "XInputExtension"),
+            nullptr);
+        if (input && input->present)
+            inputOpcode_ = input->major_opcode;
+        std::free(input);
+    }
+
+    // Whether the keyboard went to or from a window of this program (not just the pointer's
+    // place, and not a grab that holds it for a moment).
+    static bool KeyboardMoved(const xcb_focus_in_event_t &event)
+    {
+        return event.detail != XCB_NOTIFY_DETAIL_POINTER && event.detail != XCB_NOTIFY_DETAIL_NONE &&
+               (event.mode == XCB_NOTIFY_MODE_NORMAL || event.mode == XCB_NOTIFY_MODE_WHILE_GRABBED);
+    }
+
+    // The pointer's presses come through the input extension (version 2) when Qt asks for
+    // them so; a press there is a click as the core event is.
+    bool InputExtensionEvent(const xcb_ge_generic_event_t &event)
+    {
+        // The extension's event types of a key, a button and a touch going down.
+        enum : uint16_t { KeyPress = 2, ButtonPress = 4, TouchBegin = 18 };
+        if (inputOpcode_ < 0 || event.extension != inputOpcode_)
+            return false;
+        if (event.event_type != KeyPress && event.event_type != ButtonPress && event.event_type != TouchBegin)
+            return false;
+        // Every device event carries its time after the device id.
+        uint32_t time = 0;
+        std::memcpy(&time, reinterpret_cast<const char *>(&event) + 12, sizeof time);
+        g_lastPress = time;
+        TurnedTo(reinterpret_cast<const xcb_generic_event_t &>(event));
+        const bool unseen = ModalWindowUnseen(true);
+        return event.event_type == KeyPress && unseen;
     }
 
     static xcb_atom_t Atom(xcb_connection_t *connection, const char *name)
@@ -151,8 +240,10 @@ private:
 
     // The user has turned to this program (a click, a window of it given the keyboard): the
     // modal windows that came meanwhile may take the keyboard again.
-    static void TurnedTo()
+    static void TurnedTo(const xcb_generic_event_t &event)
     {
+        if (int32_t(event.full_sequence - g_keyboardAskedAt) < 0)
+            return;
         for (const QPointer<QWidget> &w : std::exchange(g_awaitingKeyboard, {}))
             if (w) {
                 w->overrideWindowFlags(w->windowFlags() & ~Qt::WindowDoesNotAcceptFocus);
@@ -166,12 +257,12 @@ private:
     }
 
     // Whether the modal window is off the screen; then a press brings it back.
-    bool ModalWindowUnseen(uint8_t type)
+    bool ModalWindowUnseen(bool press)
     {
         QWindow *modal = QGuiApplication::modalWindow();
         if (!modal || !modal->handle() || OnScreen(modal->winId()))
             return false;
-        if (type != XCB_KEY_RELEASE)
+        if (press)
             QMetaObject::invokeMethod(modal, [modal] { BringBack(modal); }, Qt::QueuedConnection);
         return true;
     }
@@ -200,11 +291,13 @@ private:
         }
         modal->raise();
         modal->requestActivate();
+        ActivateForTheUser(*modal);
     }
 
     xcb_connection_t *connection_;
     xcb_atom_t protocols_;
     xcb_atom_t deleteWindow_;
+    int inputOpcode_ = -1;
 };
 
 std::unique_ptr<ModalInputFilter> g_modalInput;
@@ -234,7 +327,9 @@ QWidget *WithKeyboard()
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
     if (!active || !connection)
         return active;
-    xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const xcb_get_input_focus_cookie_t asked = xcb_get_input_focus(connection);
+    g_keyboardAskedAt = asked.sequence;
+    xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(connection, asked, nullptr);
     const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_NONE);
     std::free(reply);
     for (QWindow *window : QGuiApplication::allWindows())
@@ -253,6 +348,7 @@ void Present(QWidget &window)
     window.setWindowModality(Qt::ApplicationModal);
     QWidget *const active = WithKeyboard();
     const bool takeKeyboard = active != nullptr;
+    g_keyboardHere = takeKeyboard;
     // Set while hidden: the flag makes a new native window.
     if (window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) == takeKeyboard)
         window.setWindowFlag(Qt::WindowDoesNotAcceptFocus, !takeKeyboard);
@@ -270,6 +366,29 @@ void Present(QWidget &window)
         window.activateWindow();
 }
 
+// A modal window closed while this program had the keyboard: when the window it served has
+// gone meanwhile (the viewer closed under its Save As), the keyboard stays in this program and
+// goes to the modal window under it or to the main window. The window manager would give it to
+// the window used before, which may be another program's.
+void KeepKeyboard(QWidget &closed)
+{
+    QWindow *served = nullptr;
+    if (QWidget *parent = closed.parentWidget())
+        served = parent->window()->windowHandle();
+    else if (QWindow *handle = closed.windowHandle())
+        served = handle->transientParent();
+    // Qt and the window manager give the keyboard back to it.
+    if (served && served->isVisible())
+        return;
+    QWidget *next = Innermost();
+    if (!next)
+        next = Form::MainForm();
+    if (!next || !next->isVisible() || !next->windowHandle() || next == &closed)
+        return;
+    next->activateWindow();
+    ActivateForTheUser(*next->windowHandle());
+}
+
 // Ends the loop when the window is hidden by the program (not when it is minimised).
 class HideWatch : public QObject {
 public:
@@ -282,8 +401,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == &window_ && event->type() == QEvent::Hide && !event->spontaneous())
+        if (watched == &window_ && event->type() == QEvent::Hide && !event->spontaneous()) {
+            if (g_modalInput ? g_keyboardHere : QApplication::activeWindow() != nullptr)
+                KeepKeyboard(window_);
             onHidden_();
+        }
         return false;
     }
 

@@ -6,7 +6,9 @@
 // A modal window takes the keyboard from a window of this program only: one that comes while
 // another program has it leaves it there until the user turns to it. A modal window that is
 // not on screen (minimised) takes no key: a key or a click on a window of this program under it
-// brings it back instead.
+// brings it back instead. A modal window that closes while this program has the keyboard after
+// the window it served has gone leaves the keyboard here (with the main window), not with
+// whatever window the window manager finds next.
 //
 // Qt drops the window system's close request for a window under a modal one, yet the close box
 // of every window that is not modal itself (the main window, the viewer) must work at every

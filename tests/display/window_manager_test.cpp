@@ -1,6 +1,7 @@
 // Quorvel on a real X server with a window manager (openbox), driven from outside as a user
 // drives it: a modal window that is not on screen takes no key and comes back when a window
-// under it is used; the close request of a dialog under its own inner dialog leaves both; a box
+// under it is used; the keyboard stays with Quorvel when a dialog closes after the window it
+// served; the close request of a dialog under its own inner dialog leaves both; a box
 // that comes while another program has the keyboard leaves the keys there; and a box never
 // holds a run.
 #include "XClient.h"
@@ -141,8 +142,9 @@ protected:
 };
 
 // The run's option dialog minimised (the window manager takes the main window with it, the
-// viewer stays): Return pressed on the viewer reaches no unseen dialog, so no run starts.
-TEST_F(WindowManagerOnDisplay, AMinimisedModalWindowTakesNoKey)
+// viewer stays): Return pressed on the viewer reaches no unseen dialog, so no run starts, and
+// that key or a click on the viewer brings the dialog back with the keyboard.
+TEST_F(WindowManagerOnDisplay, AMinimisedModalWindowTakesNoKeyAndComesBackWhenAWindowUnderItIsUsed)
 {
     StartQuorvel();
     // Used last before Quorvel, another program's window is where the window manager gives
@@ -158,22 +160,95 @@ TEST_F(WindowManagerOnDisplay, AMinimisedModalWindowTakesNoKey)
     ASSERT_NE(dialog, 0u);
     // As a user would, once it is there with the keyboard.
     ASSERT_TRUE(Within(5000, [&] { return x_->KeyboardFocus() == dialog; }));
-    Xdotool({"windowminimize", QString::number(dialog)});
-    // Where the window manager then puts the keyboard is its own affair: the key is typed on
-    // the viewer.
-    ASSERT_TRUE(Within(5000, [&] { return !x_->Mapped(dialog); }));
-    ASSERT_TRUE(x_->Mapped(viewer_));
-    Xdotool({"windowfocus", QString::number(viewer_)});
-    ASSERT_TRUE(Within(5000, [&] { return x_->KeyboardFocus() == viewer_; }));
-    Keys({"Return"});
-    // Brought back and closed: every key before has been served by then.
+    const struct Case {
+        const char *name;
+        bool click;
+    } cases[] = {
+        {"Return on the viewer", false},
+        {"a click on the viewer", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Xdotool({"windowminimize", QString::number(dialog)});
+        // Where the window manager then puts the keyboard is its own affair.
+        ASSERT_TRUE(Within(5000, [&] { return !x_->Mapped(dialog); }));
+        ASSERT_TRUE(x_->Mapped(viewer_));
+        if (c.click) {
+            Xdotool({"mousemove", "--window", QString::number(viewer_), "200", "200", "click", "1"});
+        } else {
+            Xdotool({"windowfocus", QString::number(viewer_)});
+            ASSERT_TRUE(Within(5000, [&] { return x_->KeyboardFocus() == viewer_; }));
+            Keys({"Return"});
+        }
+        EXPECT_TRUE(Within(5000, [&] { return x_->Mapped(dialog) && x_->KeyboardFocus() == dialog; }))
+            << "the dialog is not back with the keyboard, or it took the key and closed";
+        EXPECT_TRUE(QDir(work_.path()).entryList({"*.cfg"}, QDir::Files).isEmpty()) << "the unseen dialog took the key";
+    }
     Activate(dialog);
-    ASSERT_TRUE(Within(5000, [&] { return x_->Mapped(dialog) && x_->KeyboardFocus() == dialog; }))
-        << "the unseen dialog took the key and closed";
+    ASSERT_TRUE(Within(5000, [&] { return x_->Mapped(dialog) && x_->KeyboardFocus() == dialog; }));
     Keys({"Escape"});
     EXPECT_TRUE(Within(5000, [&] { return !x_->Mapped(dialog); }));
     EXPECT_TRUE(QDir(work_.path()).entryList({"*.cfg"}, QDir::Files).isEmpty()) << "the unseen dialog took the key";
     EXPECT_TRUE(CloseQuorvel());
+}
+
+// The viewer closed while its Save as shows: when Save as closes, the keyboard comes back to
+// Quorvel's main window, not to another program's window used before the viewer; but when the user has
+// turned to another program meanwhile, it stays there.
+TEST_F(WindowManagerOnDisplay, TheKeyboardStaysWithQuorvelWhenSaveAsClosesAfterTheViewer)
+{
+    const struct Case {
+        const char *name;
+        bool turnedAway; // the user turns to the other program before Save as closes
+    } cases[] = {
+        {"Save as closed with Escape", false},
+        {"Save as closed from the other program", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StartQuorvel();
+        if (!keyWindow_)
+            keyWindow_ = x_->ShowKeyWindow();
+        ASSERT_TRUE(Within(5000, [&] { return x_->Mapped(keyWindow_); }));
+        // Used between Quorvel's main window and the viewer, the other program's window is
+        // where the window manager would give the keyboard once the viewer and Save as go.
+        Activate(main_);
+        ASSERT_TRUE(Within(5000, [&] { return x_->KeyboardFocus() == main_; }));
+        Activate(keyWindow_);
+        ASSERT_TRUE(Within(5000, [&] { return x_->KeyboardFocus() == keyWindow_; }));
+        Activate(viewer_);
+        ASSERT_TRUE(Within(5000, [&] { return x_->KeyboardFocus() == viewer_; }));
+        Keys({"ctrl+s"});
+        const uint32_t dialog = WaitForDialog();
+        ASSERT_NE(dialog, 0u);
+        ASSERT_TRUE(Within(5000, [&] { return x_->KeyboardFocus() == dialog; }));
+        x_->RequestClose(viewer_);
+        ASSERT_TRUE(Within(5000, [&] { return !x_->Mapped(viewer_); }));
+        ASSERT_TRUE(x_->Mapped(dialog));
+        if (c.turnedAway) {
+            Activate(keyWindow_);
+            ASSERT_TRUE(Within(5000, [&] { return x_->KeyboardFocus() == keyWindow_; }));
+            x_->RequestClose(dialog);
+        } else {
+            ASSERT_EQ(x_->KeyboardFocus(), dialog);
+            Keys({"Escape"});
+        }
+        ASSERT_TRUE(Within(5000, [&] { return !x_->Mapped(dialog); }));
+        const uint32_t expected = c.turnedAway ? keyWindow_ : main_;
+        EXPECT_TRUE(Within(5000, [&] { return x_->KeyboardFocus() == expected; }))
+            << "the keyboard is on " << x_->KeyboardFocus() << ", not " << expected;
+        // A key typed now goes there.
+        const int before = x_->KeysGot();
+        Keys({"x"});
+        if (c.turnedAway)
+            EXPECT_TRUE(Within(5000, [&] { return x_->KeysGot() == before + 1; }));
+        else {
+            // A round trip: the key, typed before, has been delivered by its answer.
+            EXPECT_EQ(x_->KeyboardFocus(), main_);
+            EXPECT_EQ(x_->KeysGot(), before);
+        }
+        EXPECT_TRUE(CloseQuorvel());
+    }
 }
 
 // The window manager's close request of a dialog under its own inner dialog: both stay, and

@@ -362,14 +362,16 @@ void ChildProcess::Start(const QString &program, const QStringList &arguments, c
     std::vector<QByteArray> texts;
     for (const QString &a : arguments)
         texts.push_back(a.toLocal8Bit());
-    // A guard that does not take the start is replaced once; then the start is made here.
+    // A guard that does not take the start is replaced once, and the new one, which has yet to
+    // set itself up on a busy machine, is given longer; then the start is made here.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (StartThroughGuard(path, texts, pump))
+        if (StartThroughGuard(path, texts, pump, attempt == 0 ? ChildGuard::kAnswerMs : 5 * ChildGuard::kAnswerMs))
             return;
         if (!guarded_)
             break;
         guarded_ = false;
-        ReplaceUnanswering(askedGuard_);
+        if (attempt == 0)
+            ReplaceUnanswering(askedGuard_);
     }
 
     int out[2] = {-1, -1};
@@ -431,7 +433,7 @@ void ChildProcess::Start(const QString &program, const QStringList &arguments, c
 }
 
 bool ChildProcess::StartThroughGuard(const QByteArray &program, const std::vector<QByteArray> &arguments,
-                                     const std::function<void()> &pump)
+                                     const std::function<void()> &pump, int answerMs)
 {
     guarded_ = false;
     int channel;
@@ -524,7 +526,7 @@ bool ChildProcess::StartThroughGuard(const QByteArray &program, const std::vecto
         }
         return n == 1;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ChildGuard::kAnswerMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerMs);
     bool waitsForAnswer = asked;
     for (;;) {
         if (!waitsForAnswer) {
@@ -575,7 +577,7 @@ bool ChildProcess::StartThroughGuard(const QByteArray &program, const std::vecto
             }
             CloseFd(ticket[0]);
         } else if (waitsForAnswer && asked && ticket[0] < 0 &&
-                   std::chrono::steady_clock::now() >= deadline + std::chrono::milliseconds(ChildGuard::kAnswerMs)) {
+                   std::chrono::steady_clock::now() >= deadline + std::chrono::milliseconds(answerMs)) {
             // The guard took the start and then stopped: the run does not wait for it, and the
             // start is not made a second time. The guard ends a program whose start nobody
             // waits for any more as soon as it has started it (its link has no other end).

@@ -109,7 +109,7 @@ private:
     // Starts the child through the guard: false when the guard did not take the start (it
     // does not answer, or has gone), and the start is to be made otherwise.
     bool StartThroughGuard(const QByteArray &program, const std::vector<QByteArray> &arguments,
-                           const std::function<void()> &pump);
+                           const std::function<void()> &pump, int answerMs);
     // Reads what the guard has told of the child, without waiting.
     void ReadReports();
     // Asks the guard to signal the child's group.

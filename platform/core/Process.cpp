@@ -177,19 +177,6 @@ void DiscardToEnd(int fd)
     throw ProcessStartError("cannot start " + program.toStdString() + ": " + reason.toStdString());
 }
 
-// Moves a descriptor, closed on exec, to kHighFd or above: clear of every number a started
-// program is given.
-constexpr int kHighFd = 10;
-
-int MoveHigh(int fd)
-{
-    if (fd < 0 || fd >= kHighFd)
-        return fd;
-    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kHighFd);
-    ::close(fd);
-    return moved;
-}
-
 // Sends a packet with descriptors, without waiting; false when it could not go at once.
 bool SendPacket(int socket, const void *bytes, size_t size, const std::vector<int> &fds)
 {
@@ -255,10 +242,10 @@ bool LaunchGuard(GuardProcess &guard)
     int fds[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0)
         return false;
-    fds[0] = MoveHigh(fds[0]);
-    fds[1] = MoveHigh(fds[1]);
+    fds[0] = guard::MoveAboveGiven(fds[0]);
+    fds[1] = guard::MoveAboveGiven(fds[1]);
     // The descriptor to keep, where nothing else is placed meanwhile.
-    int keep = g_keepOpen >= 0 ? ::fcntl(g_keepOpen, F_DUPFD_CLOEXEC, kHighFd) : -1;
+    int keep = g_keepOpen >= 0 ? ::fcntl(g_keepOpen, F_DUPFD_CLOEXEC, guard::kLowestOwn) : -1;
     if (fds[0] < 0 || fds[1] < 0 || (g_keepOpen >= 0 && keep < 0)) {
         CloseFd(fds[0]);
         CloseFd(fds[1]);

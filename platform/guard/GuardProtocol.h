@@ -12,6 +12,8 @@
 // descriptors, and hands the guard the other end of the link in a one-byte packet on the
 // channel. Everything else about that program goes over its link.
 #include <cstdint>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qv::guard {
 
@@ -53,6 +55,20 @@ struct Report {
 struct SignalRequest {
     int32_t signal = 0;
 };
+
+// The lowest descriptor either side keeps for itself while a program is being started: every
+// number below it may be one a started program is given.
+constexpr int kLowestOwn = 10;
+
+// Moves fd, closed on exec, to kLowestOwn or above; -1 when that fails.
+inline int MoveAboveGiven(int fd)
+{
+    if (fd < 0 || fd >= kLowestOwn)
+        return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kLowestOwn);
+    ::close(fd);
+    return moved;
+}
 
 // How long the guard gives the groups it still holds to end, after SIGTERM, before SIGKILL,
 // once Quorvel has gone.

@@ -31,18 +31,6 @@ namespace {
 
 using namespace qv::guard;
 
-// Above every descriptor a started program is given.
-constexpr int kLowestOwn = 10;
-
-int MoveHigh(int fd)
-{
-    if (fd < 0 || fd >= kLowestOwn)
-        return fd;
-    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kLowestOwn);
-    ::close(fd);
-    return moved;
-}
-
 void CloseFd(int &fd)
 {
     if (fd >= 0)
@@ -110,11 +98,17 @@ void NoteEnds()
     }
 }
 
+// Whether an ended program waits for the last process of its group.
+bool Waiting()
+{
+    return std::any_of(g_programs.begin(), g_programs.end(), [](const Program &p) { return p.ended; });
+}
+
 // Reaps each ended program whose group has no process running any more: from here on its id
 // is the system's to give again, and nothing is sent to it.
 void ReleaseEmptyGroups()
 {
-    if (std::none_of(g_programs.begin(), g_programs.end(), [](const Program &p) { return p.ended; }))
+    if (!Waiting())
         return;
     const std::unordered_set<pid_t> running = GroupsRunning();
     for (auto it = g_programs.begin(); it != g_programs.end();) {
@@ -129,11 +123,6 @@ void ReleaseEmptyGroups()
         CloseFd(it->link);
         it = g_programs.erase(it);
     }
-}
-
-bool Waiting()
-{
-    return std::any_of(g_programs.begin(), g_programs.end(), [](const Program &p) { return p.ended; });
 }
 
 void SignalAll(int sig)
@@ -193,7 +182,7 @@ ssize_t ReceivePacket(int socket, void *bytes, size_t size, int *fds, int max, i
             int fd;
             std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
             if (count < max)
-                fds[count++] = MoveHigh(fd);
+                fds[count++] = MoveAboveGiven(fd);
             else
                 ::close(fd);
         }
@@ -369,9 +358,9 @@ int main(int argc, char **argv)
     sigemptyset(&childEnds);
     sigaddset(&childEnds, SIGCHLD);
     ::sigprocmask(SIG_BLOCK, &childEnds, nullptr);
-    g_childEnds = MoveHigh(::signalfd(-1, &childEnds, SFD_CLOEXEC | SFD_NONBLOCK));
-    g_channel = MoveHigh(g_channel);
-    g_keep = MoveHigh(g_keep);
+    g_childEnds = MoveAboveGiven(::signalfd(-1, &childEnds, SFD_CLOEXEC | SFD_NONBLOCK));
+    g_channel = MoveAboveGiven(g_channel);
+    g_keep = MoveAboveGiven(g_keep);
     if (g_channel < 0 || g_childEnds < 0)
         return 2;
     ::fcntl(g_channel, F_SETFD, FD_CLOEXEC);

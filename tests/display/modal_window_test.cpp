@@ -3,6 +3,7 @@
 // menu of another Quorvel window opens, the display's pointer and keyboard are never left
 // held, and the main window's close request still ends Quorvel.
 #include "XClient.h"
+#include "tests/runner/ProcessState.h"
 #include "XServer.h"
 #include "tests/Within.h"
 
@@ -127,17 +128,6 @@ protected:
     {
         const pid_t pid = pid_t(quorvel_.processId());
         return pid > 0 && ::kill(pid, SIGCONT) == 0;
-    }
-    // The state letter of /proc/<pid>/stat: R, S, T (stopped)...
-    static char ProcessState(pid_t pid)
-    {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return 0;
-        const QByteArray line = stat.readAll();
-        // The name in parentheses may hold spaces: the state follows its closing one.
-        const qsizetype close = line.lastIndexOf(')');
-        return close >= 0 && close + 2 < line.size() ? line[close + 2] : 0;
     }
 
     // A menu, a list or a tip on show.
